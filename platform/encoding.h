@@ -1,0 +1,36 @@
+// Text encodings identified by code page, as the text files and the settings
+// file use them.
+#pragma once
+
+#include <QByteArray>
+
+#include "platform/types.h"
+
+class TEncoding {
+public:
+    // Code pages that this build can convert.
+    static constexpr int CP_UTF16LE = 1200;
+    static constexpr int CP_UTF16BE = 1201;
+    static constexpr int CP_LATIN1 = 28591;
+    static constexpr int CP_UTF8 = 65001;
+
+    // The encoding of the system's ANSI code page (UTF-8, code page 65001, on Linux).
+    static const TEncoding &ANSI();
+    static const TEncoding &UTF8();
+    static const TEncoding &Unicode();          // UTF-16 little-endian
+    static const TEncoding &BigEndianUnicode(); // UTF-16 big-endian
+    // Any supported code page; throws Exception for one that is not supported.
+    static const TEncoding &GetEncoding(int codePage);
+
+    int CodePage() const { return FCodePage; }
+    // The byte-order mark written before the text: only the Unicode code pages have one.
+    QByteArray GetPreamble() const;
+    QByteArray GetBytes(const String &text) const;
+    String GetString(const QByteArray &bytes) const;
+
+    bool operator==(const TEncoding &other) const { return FCodePage == other.FCodePage; }
+
+private:
+    explicit TEncoding(int codePage) : FCodePage(codePage) {}
+    int FCodePage;
+};
