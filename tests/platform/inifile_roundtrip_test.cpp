@@ -1,10 +1,10 @@
 // Settings files in and out, the way the main window uses them: load Top, Left,
 // Width and Check at creation, then write all four back at closing.
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/inifile.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -223,28 +223,22 @@ const TSettingsCase SettingsCases[] = {
 
 class SettingsFile : public testing::TestWithParam<TSettingsCase> {
 protected:
-    QTemporaryDir Dir;
-    String Path = Dir.filePath(QStringLiteral("Ralvesto.ini"));
+    TTempFolder Dir;
+    String Path = Dir.Path(QStringLiteral("Ralvesto.ini"));
 };
 
 TEST_P(SettingsFile, LoadsAndWritesBack)
 {
     const TSettingsCase &c = GetParam();
-    ASSERT_TRUE(Dir.isValid());
-    if (c.Kind != TFileKind::None) {
-        QFile file(Path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(FileBytes(c.Kind, c.In));
-    }
+    if (c.Kind != TFileKind::None)
+        WriteBytes(Path, FileBytes(c.Kind, c.In));
 
     const TWindowState loaded = LoadSettings(Path);
     EXPECT_EQ(loaded, c.Loaded);
 
     SaveSettings(Path, {-8, 1900, 640, loaded.Check});
-    QFile file(Path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const TFileKind written = c.Kind == TFileKind::None ? TFileKind::Plain : c.Kind;
-    EXPECT_EQ(file.readAll(), FileBytes(written, c.Out));
+    EXPECT_EQ(ReadBytes(Path), FileBytes(written, c.Out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsFile, testing::ValuesIn(SettingsCases),
@@ -252,31 +246,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsFile, testing::ValuesIn(SettingsCases),
 
 TEST(MemIniFile, FreeingNeverWrites)
 {
-    QTemporaryDir dir;
-    const String missing = dir.filePath(QStringLiteral("new.ini"));
-    const String existing = dir.filePath(QStringLiteral("old.ini"));
-    QFile file(existing);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Window]\nTop=1\n");
-    file.close();
+    const TTempFolder dir;
+    const String missing = dir.Path(QStringLiteral("new.ini"));
+    const String existing = dir.Path(QStringLiteral("old.ini"));
+    WriteBytes(existing, "[Window]\nTop=1\n");
 
     for (const String &path : {missing, existing}) {
         TMemIniFile ini(path);
         ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), 2);
     }
     EXPECT_FALSE(QFile::exists(missing));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "[Window]\nTop=1\n");
+    EXPECT_EQ(ReadBytes(existing), "[Window]\nTop=1\n");
 }
 
 TEST(MemIniFile, ReadBoolWithFalseDefault)
 {
-    QTemporaryDir dir;
-    const String path = dir.filePath(QStringLiteral("a.ini"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[S]\nText=True\nTwo=2\nZero=0\nBare\n");
-    file.close();
+    const TTempFolder dir;
+    const String path = dir.Path(QStringLiteral("a.ini"));
+    WriteBytes(path, "[S]\nText=True\nTwo=2\nZero=0\nBare\n");
 
     const TMemIniFile ini(path);
     const String s = QStringLiteral("S");
