@@ -73,12 +73,17 @@ const TConversionCase ConversionCases[] = {
     {u"-$FFFFFFFFF", Default},
 };
 
+void PrintTo(const TConversionCase &c, std::ostream *os)
+{
+    *os << '"' << String::fromUtf16(c.Text).toStdString() << '"';
+}
+
 class Conversion : public testing::TestWithParam<TConversionCase> {};
 
 TEST_P(Conversion, GivesTheIntegerOrTheDefault)
 {
     const String text = String::fromUtf16(GetParam().Text);
-    EXPECT_EQ(StrToIntDef(text, Default), GetParam().Expected) << '"' << text.toStdString() << '"';
+    EXPECT_EQ(StrToIntDef(text, Default), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Conversion, testing::ValuesIn(ConversionCases));

@@ -1,6 +1,7 @@
 // Settings files in and out, the way the main window uses them: load Top, Left,
 // Width and Check at creation, then write all four back at closing.
 #include <QFile>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include "platform/inifile.h"
@@ -221,6 +222,11 @@ const TSettingsCase SettingsCases[] = {
      WINDOW_AT_CLOSE "[Extra]\r\nName=a = b\r\nmy key=x\r\n\r\n" CHECK_ON},
 };
 
+void PrintTo(const TSettingsCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
 class SettingsFile : public testing::TestWithParam<TSettingsCase> {
 protected:
     TTempFolder Dir;
@@ -274,6 +280,29 @@ TEST(MemIniFile, ReadBoolWithFalseDefault)
     EXPECT_TRUE(ini.ReadBool(s, QStringLiteral("Two"), false));
     EXPECT_FALSE(ini.ReadBool(s, QStringLiteral("zero"), true));
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("Other"), QStringLiteral("Two"), false));
+}
+
+// Names are compared by their upper case under the user's locale: in Turkish
+// the upper case of "i" is "İ".
+TEST(MemIniFile, NamesCompareByTheLocalesUpperCase)
+{
+    const TTempFolder dir;
+    const String path = dir.Path(QStringLiteral("a.ini"));
+    WriteBytes(path, "[Window]\nW\xC4\xB0"
+                     "DTH=5\n");
+    if (QLocale(QLocale::Turkish).toUpper(QStringLiteral("i")) != u"\u0130"_qs)
+        GTEST_SKIP() << "this Qt build has no locale-aware case mapping";
+    const QLocale saved;
+    const TMemIniFile ini(path);
+
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const int turkish = ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("Width"), 0);
+    QLocale::setDefault(QLocale::c());
+    const int neutral = ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("Width"), 0);
+    QLocale::setDefault(saved);
+
+    EXPECT_EQ(turkish, 5);
+    EXPECT_EQ(neutral, 0);
 }
 
 } // namespace
