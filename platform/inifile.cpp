@@ -61,20 +61,20 @@ int HexDigit(QChar c)
 }
 
 // Lines end at CR LF, at a lone CR and at a lone LF.
-QStringList SplitLines(const String &text)
+std::vector<String> SplitLines(const String &text)
 {
-    QStringList lines;
+    std::vector<String> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r' && text[i] != u'\n')
             continue;
-        lines.append(text.mid(start, i - start));
+        lines.push_back(text.mid(start, i - start));
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines.append(text.mid(start));
+        lines.push_back(text.mid(start));
     return lines;
 }
 
@@ -170,10 +170,10 @@ void TMemIniFile::Parse(const String &text)
             continue;
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
-            FSections[current].Lines.append(line);
+            FSections[current].Lines.push_back(line);
         else
-            FSections[current].Lines.append(TrimRight(line.left(equals)) + u'=' +
-                                            TrimLeft(line.mid(equals + 1)));
+            FSections[current].Lines.push_back(TrimRight(line.left(equals)) + u'=' +
+                                               TrimLeft(line.mid(equals + 1)));
     }
 }
 
@@ -231,11 +231,11 @@ void TMemIniFile::WriteString(const String &section, const String &ident, const 
         FSections.push_back({section, {}});
         s = int(FSections.size()) - 1;
     }
-    QStringList &lines = FSections[s].Lines;
+    std::vector<String> &lines = FSections[s].Lines;
     const int k = FindKey(FSections[s], ident);
     // An existing key keeps the letter case it has in the file.
     if (k < 0)
-        lines.append(ident + u'=' + value);
+        lines.push_back(ident + u'=' + value);
     else
         lines[k] = KeyOf(lines[k]) + u'=' + value;
 }

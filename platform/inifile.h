@@ -2,7 +2,6 @@
 // written whole by UpdateFile and never otherwise.
 #pragma once
 
-#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -45,7 +44,7 @@ public:
 private:
     struct TSection {
         String Name;
-        QStringList Lines; // "key=value", or a lone key kept as it was read
+        std::vector<String> Lines; // "key=value", or a lone key kept as it was read
     };
 
     void Parse(const String &text);
