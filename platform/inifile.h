@@ -21,8 +21,6 @@ public:
     // be read (another process holds it for writing, access denied).
     explicit TMemIniFile(const String &fileName);
 
-    const String &FileName() const { return FFileName; }
-
     // Section and key names are compared ignoring letter case by the user's
     // locale. A missing section or key, a key without "=" and a value that is
     // not an integer give the default.
