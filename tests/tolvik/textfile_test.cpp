@@ -2,14 +2,13 @@
 #include <QFile>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
@@ -215,36 +214,6 @@ TEST_F(TextFile, LoadOfAnExclusivelyHeldFileRaisesWithAnEmptyList)
     EXPECT_EQ(list.Count(), 0);
     ExpectNotReset();
 }
-
-// Sets a file size limit and ignores SIGXFSZ, so that a write past the limit
-// fails with EFBIG after a partial write, as on a disk that fills up.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        FSet = ::getrlimit(RLIMIT_FSIZE, &FOld) == 0 && FOld.rlim_max >= bytes;
-        if (FSet) {
-            const struct rlimit limit = {bytes, FOld.rlim_max};
-            FSet = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        }
-    }
-    ~TFileSizeLimit()
-    {
-        if (FSet)
-            ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit &) = delete;
-    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
-
-    bool Set() const { return FSet; }
-
-private:
-    struct rlimit FOld {};
-    void (*FOldHandler)(int) = nullptr;
-    bool FSet = false;
-};
 
 TEST_F(TextFile, SaveThatFailsPartWayKeepsTheFormerBytes)
 {
