@@ -39,7 +39,10 @@ private:
     TWndMethod FWindowProc;
 };
 
-// A control with a window of its own. A parent frees its child controls.
+// A control with a window of its own. A parent frees its child controls. The
+// window goes in ~TWinControl, where an override of WndProc is no longer
+// called: a subclass that handles WM_DESTROY calls DestroyHandle in its own
+// destructor.
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent *AOwner);

@@ -16,6 +16,8 @@ public:
         : Base(AOwner), FTrace(Trace), FName(std::move(Name))
     {
     }
+    // So that this class's WndProc still sees the WM_DESTROY.
+    ~TTraced() override { this->DestroyHandle(); }
 
 protected:
     void WndProc(TMessage &Message) override
