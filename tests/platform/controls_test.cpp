@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/handles.h"
+#include "tests/support/reports.h"
 #include "tests/support/testcontrol.h"
 
 namespace {
@@ -41,14 +42,6 @@ struct TFrontHook : TObject {
         Next = control.WindowProc();
         control.SetWindowProc(TWndMethod::Bind<&TFrontHook::WndProc>(this));
     }
-};
-
-// Collects what HandleException reports while it lives.
-struct TReports : TObject {
-    std::vector<std::pair<TObject *, String>> Items;
-    TReports() { Application->SetOnException(TExceptionEvent::Bind<&TReports::Add>(this)); }
-    ~TReports() override { Application->SetOnException({}); }
-    void Add(TObject *Sender, const Exception &E) { Items.emplace_back(Sender, E.Message()); }
 };
 
 TEST(ControlsTest, HandleCreatesTheParentsFirstAndHandlesAreNeverReused)
