@@ -274,9 +274,9 @@ class HookTargetChoice : public testing::TestWithParam<TTargetCase> {};
 TEST_P(HookTargetChoice, HooksTheExpectedControl)
 {
     const TTargetCase &c = GetParam();
+    std::string trace; // outlives the forms, whose end the hook traces
     TForms forms;
     const auto [owner, control] = c.Setup(forms);
-    std::string trace;
     auto *hook = new TProbeHook(owner, &trace);
     hook->SetControl(control);
     if (c.Raises) {

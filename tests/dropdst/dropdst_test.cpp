@@ -258,11 +258,11 @@ TEST_F(DropTargetTest, QtDropOfLocalFilesReachesTheHandler)
 
 TEST(DropTargetFormTest, UnderFormTheFormTakesDropsInItsClientCoordinates)
 {
+    TDropLog log;
     TForm form(nullptr);
     auto *list = new TTestControl(&form);
     list->SetParent(&form);
     auto *dropDst = new TDropDst(&form);
-    TDropLog log;
     dropDst->SetControl(list);
     dropDst->SetTarget(htForm);
     dropDst->SetOnFileDrop(log.Event());

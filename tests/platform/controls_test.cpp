@@ -97,8 +97,8 @@ TEST(ControlsTest, WindowCreationFailurePropagatesAndLeavesNoWindow)
 TEST(ControlsTest, PerformRunsTheWholeChainAndReturnsTheResult)
 {
     std::string trace;
+    TFrontHook front; // outlives the control: its WM_DESTROY passes the hook
     TTestControl control(nullptr, &trace);
-    TFrontHook front;
     front.Trace = &trace;
     front.Install(control);
     front.Extra = [](TMessage &m) { m.Result = 42; };
@@ -114,13 +114,13 @@ TEST(ControlsTest, PerformRunsTheWholeChainAndReturnsTheResult)
 
 TEST(ControlsTest, QtEventsOfWidgetAndViewportPassTheChainAndCanBeSwallowed)
 {
+    TFrontHook front;
     TTestControl control(nullptr);
     auto *list = static_cast<QListWidget *>(FindWindowWidget(control.Handle()));
     list->addItems({"a", "b", "c"});
     list->resize(200, 200);
     list->show();
     list->setCurrentRow(0);
-    TFrontHook front;
     front.Install(control);
 
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -148,8 +148,8 @@ TEST(ControlsTest, QtEventsOfWidgetAndViewportPassTheChainAndCanBeSwallowed)
 TEST(ControlsTest, FailuresInMessagesFromTheLayerGoToHandleException)
 {
     TReports reports;
-    TTestControl control(nullptr);
     TFrontHook front;
+    TTestControl control(nullptr);
     front.Install(control);
     front.Extra = [](TMessage &m) {
         if (m.Msg == WM_TEST)

@@ -112,9 +112,9 @@ protected:
     }
 
     std::string FTrace;
+    TDropCapture FCapture; // outlives the list: its WM_DESTROY passes the capture
     TTestControl FList;
     HWND FHandle = 0;
-    TDropCapture FCapture;
 };
 
 TEST_F(DragDropWindowTest, OnlyARegisteredWindowTakesDragsOfLocalFilesAsCopies)
