@@ -136,6 +136,11 @@ const TTransition Transitions[] = {
      "", false, false, Zero, false},
 };
 
+void PrintTo(const TTransition &t, std::ostream *os)
+{
+    *os << t.Name;
+}
+
 class HookTransition : public testing::TestWithParam<TTransition> {};
 
 TEST_P(HookTransition, EndsInTheStateOfTheTable)
@@ -219,12 +224,14 @@ struct TTargetCase {
     bool Raises;
 };
 
-// An inner form placed on an outer one, a list on the inner form, a plain
-// component owned by the outer form, and a plain component that has no owner.
+// An inner form placed on an outer one, a list on the inner form, a list on no
+// form, a plain component owned by the outer form, and a plain component that
+// has no owner.
 struct TForms {
     TForm *Outer = new TForm(nullptr);
     TForm *Inner = new TForm(Outer);
     TTestControl *List = new TTestControl(Outer);
+    TTestControl *Orphan = new TTestControl(Outer);
     TComponent *Plain = new TComponent(Outer);
     TComponent Lonely{nullptr};
 
@@ -262,12 +269,22 @@ const TTargetCase TargetCases[] = {
          return {&f.Lonely, nullptr};
      },
      [](TForms &) -> TWinControl * { return nullptr; }, true},
+    {"ControlOnNoFormRaises", htForm,
+     [](TForms &f) -> TSetup {
+         return {f.Outer, f.Orphan};
+     },
+     [](TForms &) -> TWinControl * { return nullptr; }, true},
     {"NilControlIsNoErrorUnderControl", htControl,
      [](TForms &f) -> TSetup {
          return {f.Outer, nullptr};
      },
      [](TForms &) -> TWinControl * { return nullptr; }, false},
 };
+
+void PrintTo(const TTargetCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
 
 class HookTargetChoice : public testing::TestWithParam<TTargetCase> {};
 
