@@ -10,6 +10,10 @@
 
 #include "platform/datetime.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 TEST(DateTimeToStr, LeavesTheTimeOutOnlyAtExactlyMidnight)
@@ -104,6 +108,10 @@ TEST(FormatSettings, AreTheUsersTimeFormats)
     if (status != 0)
         GTEST_SKIP() << "the ja_JP locale source is not installed (package locales)";
 
+#ifdef __SANITIZE_ADDRESS__
+    // glibc's newlocale never frees its copy of LOCPATH.
+    const __lsan::ScopedDisabler ignoreLocalePathLeak;
+#endif
     const TEnvironmentValue path("LOCPATH", locales.path().toLocal8Bit().constData());
     const TEnvironmentValue all("LC_ALL", nullptr);
     {
