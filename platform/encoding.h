@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include "platform/types.h"
 
@@ -26,7 +27,7 @@ public:
     // The byte-order mark written before the text: only the Unicode code pages have one.
     QByteArray GetPreamble() const;
     QByteArray GetBytes(const String &text) const;
-    String GetString(const QByteArray &bytes) const;
+    String GetString(QByteArrayView bytes) const;
 
     bool operator==(const TEncoding &other) const { return FCodePage == other.FCodePage; }
 

@@ -1,0 +1,61 @@
+// File system services: existence tests, the rename that never replaces,
+// opens with share modes (emulated with flock), the safe whole-file save,
+// and the executable's and the current folder.
+#pragma once
+
+#include <QByteArray>
+
+#include "platform/types.h"
+
+// A file (not a folder) exists under the path. Symbolic links are followed; a
+// link counts only when its target is a regular file that opens for reading.
+// Devices, FIFOs and sockets count as no file.
+bool FileExists(const String &path);
+// A folder exists under the path, links followed (a linked folder must open).
+bool DirectoryExists(const String &path);
+// Creates one folder level with mode 0700. Never throws.
+bool CreateDir(const String &path);
+
+// Renames a file or folder without ever replacing an existing target. False
+// on failure, with errno kept (EEXIST when the target exists).
+bool MoveFileW(const String &existing, const String &newName);
+
+// Which way MoveFileW renames. Auto tries renameat2(RENAME_NOREPLACE), then
+// link + unlink, then a rename after an existence check, as the file system
+// allows. Tests force the fallbacks; process-wide.
+enum class TRenameStrategy { Auto, LinkUnlink, CheckedRename };
+void SetRenameStrategy(TRenameStrategy strategy);
+
+// Reads the whole file with read sharing: fails while another open holds an
+// exclusive lock on it. Raises EFOpenError(path, reason).
+QByteArray ReadFileShared(const String &path);
+// The save's probe: the file exists, opens for reading and nobody else holds a
+// lock on it (an exclusive lock is taken without waiting and released at once).
+bool ProbeExclusive(const String &path);
+// Replaces the file's whole content, or creates it, through a temporary file in
+// the same folder that is synced and renamed over the target. While it writes
+// it holds an exclusive lock on the former file. Raises EFCreateError when the
+// file cannot be created or is held by another process, EWriteError when
+// writing fails part way; either way the former file stays intact and no
+// temporary file is left.
+void WriteFileAtomic(const String &path, const QByteArray &bytes);
+
+// An advisory lock (flock) on a file or folder, held while the object lives.
+class TFileLock {
+public:
+    TFileLock(const String &path, bool exclusive, bool wait);
+    ~TFileLock();
+    TFileLock(const TFileLock &) = delete;
+    TFileLock &operator=(const TFileLock &) = delete;
+
+    bool Locked() const { return FHandle >= 0; }
+
+private:
+    int FHandle = -1;
+};
+
+// The folder of the running executable, without a trailing separator (the
+// root keeps its '/').
+String ExeFolder();
+String CurrentFolder();
+bool SetCurrentFolder(const String &path);

@@ -1,0 +1,257 @@
+#include "platform/files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/exceptions.h"
+#include "tests/support/heldfile.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+void MakeLink(const String &target, const String &link)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+              0);
+}
+
+mode_t ModeOf(const String &path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+class Files : public testing::Test {
+protected:
+    TTempFolder Dir;
+};
+
+TEST_F(Files, ExistenceTestsFollowLinksAndKnowFilesFromFolders)
+{
+    WriteBytes(Dir.Path("file"), "x");
+    ASSERT_TRUE(CreateDir(Dir.Path("folder")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path("fifo")).constData(), 0600), 0);
+    MakeLink(Dir.Path("file"), Dir.Path("to-file"));
+    MakeLink(Dir.Path("folder"), Dir.Path("to-folder"));
+    MakeLink(Dir.Path("fifo"), Dir.Path("to-fifo"));
+    MakeLink(Dir.Path("gone"), Dir.Path("dangling"));
+
+    struct Case {
+        const char *name;
+        bool file;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"file", true, false},      {"folder", false, true},    {"fifo", false, false},
+        {"to-file", true, false},   {"to-folder", false, true}, {"to-fifo", false, false},
+        {"dangling", false, false}, {"missing", false, false},  {"file/below", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileExists(Dir.Path(c.name)), c.file);
+        EXPECT_EQ(DirectoryExists(Dir.Path(c.name)), c.folder);
+    }
+    // A NUL would cut the path short at "file".
+    EXPECT_FALSE(FileExists(Dir.Path("file") + QChar(0) + "x"));
+    EXPECT_FALSE(FileExists(String()));
+    EXPECT_FALSE(DirectoryExists(String()));
+}
+
+TEST_F(Files, CreateDirMakesOnePrivateLevel)
+{
+    const mode_t old = ::umask(022);
+    EXPECT_TRUE(CreateDir(Dir.Path("a")));
+    ::umask(old);
+    EXPECT_EQ(ModeOf(Dir.Path("a")), 0700u);
+    EXPECT_FALSE(CreateDir(Dir.Path("a")));
+    EXPECT_FALSE(CreateDir(Dir.Path("b/c")));
+    EXPECT_FALSE(DirectoryExists(Dir.Path("b")));
+}
+
+class Rename : public testing::TestWithParam<TRenameStrategy> {
+protected:
+    void SetUp() override { SetRenameStrategy(GetParam()); }
+    void TearDown() override { SetRenameStrategy(TRenameStrategy::Auto); }
+    TTempFolder Dir;
+};
+
+TEST_P(Rename, MovesButNeverReplaces)
+{
+    WriteBytes(Dir.Path("a"), "A");
+    WriteBytes(Dir.Path("b"), "B");
+
+    errno = 0;
+    EXPECT_FALSE(MoveFileW(Dir.Path("a"), Dir.Path("b")));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(ReadBytes(Dir.Path("a")), "A");
+    EXPECT_EQ(ReadBytes(Dir.Path("b")), "B");
+
+    // A dangling link is a name that exists too.
+    MakeLink(Dir.Path("nowhere"), Dir.Path("link"));
+    EXPECT_FALSE(MoveFileW(Dir.Path("a"), Dir.Path("link")));
+    EXPECT_TRUE(FileExists(Dir.Path("a")));
+
+    EXPECT_TRUE(MoveFileW(Dir.Path("a"), Dir.Path("c")));
+    EXPECT_FALSE(FileExists(Dir.Path("a")));
+    EXPECT_EQ(ReadBytes(Dir.Path("c")), "A");
+
+    EXPECT_FALSE(MoveFileW(Dir.Path("a"), Dir.Path("d")));
+    EXPECT_EQ(errno, ENOENT);
+}
+
+// Hard links of folders are refused, so the link fallback must step down too.
+TEST_P(Rename, MovesFolders)
+{
+    ASSERT_TRUE(CreateDir(Dir.Path("f")));
+    ASSERT_TRUE(CreateDir(Dir.Path("g")));
+    EXPECT_FALSE(MoveFileW(Dir.Path("f"), Dir.Path("g")));
+    EXPECT_TRUE(MoveFileW(Dir.Path("f"), Dir.Path("h")));
+    EXPECT_TRUE(DirectoryExists(Dir.Path("h")));
+    EXPECT_FALSE(DirectoryExists(Dir.Path("f")));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStrategy, Rename,
+                         testing::Values(TRenameStrategy::Auto, TRenameStrategy::LinkUnlink,
+                                         TRenameStrategy::CheckedRename));
+
+TEST_F(Files, SharedReadConflictsOnlyWithExclusiveHolders)
+{
+    const String path = Dir.Path("f");
+    WriteBytes(path, QByteArray("a\0b", 3));
+    EXPECT_EQ(ReadFileShared(path), QByteArray("a\0b", 3));
+    {
+        THeldFile reader(path, THold::Shared);
+        EXPECT_EQ(ReadFileShared(path).size(), 3);
+    }
+    THeldFile writer(path, THold::Exclusive);
+    try {
+        ReadFileShared(path);
+        FAIL() << "no error";
+    } catch (const EFOpenError &e) {
+        EXPECT_EQ(e.Message(),
+                  "ファイル " + path + " は開けません。 " + SystemErrorText(EWOULDBLOCK) + " ");
+    }
+}
+
+TEST_F(Files, SharedReadRefusesWhatIsNoRegularFile)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path("fifo")).constData(), 0600), 0);
+    const char *names[] = {"missing", "fifo", ""};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(ReadFileShared(Dir.Path(name)), EFOpenError);
+    }
+}
+
+TEST_F(Files, ProbeFailsWhileAnyLockIsHeld)
+{
+    const String path = Dir.Path("f");
+    EXPECT_FALSE(ProbeExclusive(path));
+    WriteBytes(path, "x");
+    EXPECT_TRUE(ProbeExclusive(path));
+    // The probe released its lock: a second probe succeeds as well.
+    EXPECT_TRUE(ProbeExclusive(path));
+    {
+        THeldFile opened(path, THold::Open);
+        EXPECT_TRUE(ProbeExclusive(path));
+    }
+    {
+        THeldFile reader(path, THold::Shared);
+        EXPECT_FALSE(ProbeExclusive(path));
+    }
+    THeldFile writer(path, THold::Exclusive);
+    EXPECT_FALSE(ProbeExclusive(path));
+}
+
+TEST_F(Files, AtomicWriteReplacesContentKeepsModeAndLeavesNoTemporary)
+{
+    const String path = Dir.Path("f");
+    WriteFileAtomic(path, "new");
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(ModeOf(path), 0600u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    WriteFileAtomic(path, "second");
+    EXPECT_EQ(ReadBytes(path), "second");
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"f"});
+}
+
+TEST_F(Files, AtomicWriteThroughALinkKeepsTheLink)
+{
+    WriteBytes(Dir.Path("real"), "old");
+    MakeLink(Dir.Path("real"), Dir.Path("link"));
+    WriteFileAtomic(Dir.Path("link"), "new");
+    EXPECT_EQ(QFile::symLinkTarget(Dir.Path("link")), Dir.Path("real"));
+    EXPECT_EQ(ReadBytes(Dir.Path("real")), "new");
+}
+
+TEST_F(Files, AtomicWriteRefusesHeldFilesAndMissingFolders)
+{
+    const String path = Dir.Path("f");
+    WriteBytes(path, "old");
+    for (THold kind : {THold::Shared, THold::Exclusive}) {
+        THeldFile holder(path, kind);
+        try {
+            WriteFileAtomic(path, "new");
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError &e) {
+            EXPECT_EQ(e.Message(), "ファイル \"" + path + "\" を作成できません。" +
+                                       SystemErrorText(EWOULDBLOCK));
+        }
+        EXPECT_EQ(ReadBytes(path), "old");
+    }
+
+    const String lost = Dir.Path("missing/f");
+    try {
+        WriteFileAtomic(lost, "new");
+        ADD_FAILURE() << "no error";
+    } catch (const EFCreateError &e) {
+        EXPECT_EQ(e.Message(),
+                  "ファイル \"" + lost + "\" を作成できません。" + SystemErrorText(ENOENT));
+    }
+    // A folder cannot be replaced by a file.
+    EXPECT_THROW(WriteFileAtomic(Dir.Path(), "x"), EFCreateError);
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"f"});
+}
+
+// flock conflicts between two opens even inside one process, which is what
+// lets one copy of the program notice another.
+TEST_F(Files, FileLocksConflictPerOpen)
+{
+    const String folder = Dir.Path();
+    {
+        TFileLock first(folder, true, false);
+        ASSERT_TRUE(first.Locked());
+        EXPECT_FALSE(TFileLock(folder, true, false).Locked());
+        EXPECT_FALSE(TFileLock(folder, false, false).Locked());
+    }
+    EXPECT_TRUE(TFileLock(folder, true, false).Locked());
+    {
+        THeldFile reader(folder, THold::Shared);
+        EXPECT_TRUE(TFileLock(folder, false, false).Locked());
+        EXPECT_FALSE(TFileLock(folder, true, false).Locked());
+    }
+    EXPECT_FALSE(TFileLock(Dir.Path("missing"), true, true).Locked());
+}
+
+TEST_F(Files, ExecutableAndCurrentFolder)
+{
+    EXPECT_EQ(ExeFolder(), QCoreApplication::applicationDirPath());
+    const String before = CurrentFolder();
+    ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
+    EXPECT_EQ(CurrentFolder(), QDir(Dir.Path()).canonicalPath());
+    EXPECT_FALSE(SetCurrentFolder(Dir.Path("missing")));
+    EXPECT_EQ(CurrentFolder(), QDir(Dir.Path()).canonicalPath());
+    ASSERT_TRUE(SetCurrentFolder(before));
+}
+
+} // namespace
