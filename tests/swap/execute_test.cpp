@@ -24,10 +24,10 @@ protected:
     std::map<String, QByteArray> Files() const
     {
         std::map<String, QByteArray> files;
-        QDirIterator it(FDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(FDir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const String path = it.next();
-            files[QDir(FDir.path()).relativeFilePath(path)] = Content(path);
+            files[QDir(FDir.Path()).relativeFilePath(path)] = Content(path);
         }
         return files;
     }
@@ -59,8 +59,8 @@ TEST_P(SwapTableTest, WhereEachFileStands)
     SetRenameStrategy(GetParam());
     for (const SwapCase &c : SwapCases) {
         SCOPED_TRACE(c.name);
-        QDir(FDir.path()).removeRecursively();
-        QDir().mkpath(FDir.path());
+        QDir(FDir.Path()).removeRecursively();
+        QDir().mkpath(FDir.Path());
         const String path0 = MakeFile(c.path0, "file 0");
         const String path1 = MakeFile(c.path1, "file 1");
         if (c.blocker)

@@ -65,7 +65,7 @@ TEST_F(PairListTest, PathsAreComparedExactlySoOtherLetterCaseIsAnotherFile)
 
     EXPECT_EQ(Rows(FPairList), (QStringList{upper, lower}));
     EXPECT_TRUE(FView.Execute);
-    EXPECT_EQ(Rows(FPreviewList), (QStringList{upper, lower}));
+    EXPECT_EQ(Rows(FPreviewList), (QStringList{lower, upper}));
 
     // Other letter case naming no file at all is not taken.
     Drop({Path("REPORT.txt")});

@@ -6,14 +6,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <ostream>
 
 #include "platform/datetime.h"
 #include "platform/strings.h"
 #include "swap/nameswap.h"
+#include "tests/support/tempfolder.h"
+
+// Shows texts readably in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 class TFakeView : public TNameSwapView {
 public:
@@ -54,7 +61,6 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(FDir.isValid());
         FSavedFormats = FormatSettings();
         FormatSettings() = {QStringLiteral("%Y/%m/%d"), QStringLiteral("%H:%M:%S")};
         SetClockReadings({FirstTime});
@@ -77,16 +83,14 @@ protected:
         });
     }
 
-    String Path(const String &name) const { return FDir.path() + QLatin1Char('/') + name; }
+    String Path(const String &name) const { return FDir.Path(name); }
 
     // Creates the file (and its folders) holding `content`; gives its full path.
     String MakeFile(const String &name, const QByteArray &content = "x")
     {
         const String path = Path(name);
         QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
-        file.write(content);
+        WriteBytes(path, content);
         return path;
     }
 
@@ -108,7 +112,7 @@ protected:
     // Pairs the two files: `row0` ends up on top.
     void Pair(const String &row0, const String &row1) { Drop({row1, row0}); }
 
-    QTemporaryDir FDir;
+    TTempFolder FDir;
     TStringList FPairList;
     TStringList FPreviewList;
     TFakeView FView;

@@ -1,6 +1,7 @@
 // The log entry of a successful swap.
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "platform/exceptions.h"
@@ -104,7 +105,7 @@ TEST_F(SwapLogTest, WithTheLogOffALockedLogIsNotEvenRead)
 {
     const QByteArray before = Bom + "kept\r\n";
     MakeFile("data/Ralvesto.log", before);
-    THeldFile held(LogPath(), true);
+    THeldFile held(LogPath(), THold::Exclusive);
     FView.Log = false;
     PairTwoFiles();
 
@@ -116,7 +117,7 @@ TEST_F(SwapLogTest, ALogThatAnotherProcessReadsLosesTheEntrySilently)
 {
     const QByteArray before = Bom + "kept\r\n";
     MakeFile("data/Ralvesto.log", before);
-    THeldFile held(LogPath(), false);
+    THeldFile held(LogPath(), THold::Shared);
     PairTwoFiles();
 
     EXPECT_NO_THROW(FSwap.BtnExecuteClick());
@@ -132,7 +133,7 @@ TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)
     PairTwoFiles();
     MakeFile("data/Ralvesto.log", "kept");
     {
-        THeldFile held(LogPath(), true);
+        THeldFile held(LogPath(), THold::Exclusive);
         EXPECT_THROW(FSwap.BtnExecuteClick(), EFOpenError);
     }
     EXPECT_EQ(Content(FNewA), "x");
