@@ -77,12 +77,22 @@ QByteArray TEncoding::GetPreamble() const
     }
 }
 
-QByteArray TEncoding::GetBytes(const String &text) const
+QByteArray TEncoding::GetBytes(QStringView text) const
+{
+    QByteArray bytes;
+    AppendBytes(bytes, text);
+    return bytes;
+}
+
+void TEncoding::AppendBytes(QByteArray &bytes, QStringView text) const
 {
     // No byte-order mark: the caller decides about the preamble. Characters the
     // code page lacks come out as '?'.
     QStringEncoder encoder(ConverterFor(FCodePage), QStringConverter::Flag::Stateless);
-    return encoder.encode(text);
+    const qsizetype used = bytes.size();
+    bytes.resize(used + encoder.requiredSpace(text.size()));
+    const char *const end = encoder.appendToBuffer(bytes.data() + used, text);
+    bytes.truncate(end - bytes.constData());
 }
 
 String TEncoding::GetString(QByteArrayView bytes) const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringView>
 
 #include "platform/types.h"
 
@@ -26,8 +27,13 @@ public:
     int CodePage() const { return FCodePage; }
     // The byte-order mark written before the text: only the Unicode code pages have one.
     QByteArray GetPreamble() const;
-    QByteArray GetBytes(const String &text) const;
+    QByteArray GetBytes(QStringView text) const;
+    // Encodes the text onto the end of the bytes, in place.
+    void AppendBytes(QByteArray &bytes, QStringView text) const;
     String GetString(QByteArrayView bytes) const;
+    // Whether a CR or LF byte always stands for that character, so that bytes
+    // can be cut into lines before they are decoded (single-byte code units).
+    bool BreaksAreBytes() const { return FCodePage == CP_UTF8 || FCodePage == CP_LATIN1; }
 
     bool operator==(const TEncoding &other) const { return FCodePage == other.FCodePage; }
 

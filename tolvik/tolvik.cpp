@@ -1,1 +1,99 @@
-// placeholder until the module is written
+#include "tolvik/tolvik.h"
+
+#include "platform/files.h"
+#include "platform/system.h"
+
+String UserDataPath;
+String CommonDataPath;
+
+namespace {
+
+// Loads and saves leave the process in the executable's folder.
+void ResetCurrentFolder()
+{
+    SetCurrentFolder(ExeFolder());
+}
+
+} // namespace
+
+bool IsDriveReady(const String &path)
+{
+    return path.startsWith(u'/');
+}
+
+bool FileExistsOnReadyDrive(const String &path)
+{
+    return IsDriveReady(path) && FileExists(path);
+}
+
+int LastCharPos(const String &sought, const String &text)
+{
+    if (sought.size() != 1)
+        return 0;
+    for (qsizetype i = text.size(); i > 0; --i) {
+        if (text[i - 1] == sought[0])
+            return int(i);
+    }
+    return 0;
+}
+
+String ExtractBaseName(const String &path, TPathStyle style)
+{
+    const String name = ExtractFileName(path, style);
+    const int dot = LastCharPos(QStringLiteral("."), name);
+    return dot == 0 ? name : name.left(dot - 1);
+}
+
+int LoadStringsFromFile(TStrings &list, const String &path, const TEncoding &encoding)
+{
+    list.Clear();
+    if (FileExistsOnReadyDrive(path))
+        list.LoadFromFile(path, encoding);
+    const int count = list.Count();
+    ResetCurrentFolder();
+    return count;
+}
+
+bool SaveStringsToFile(TStrings &list, const String &path, const TEncoding &encoding)
+{
+    // Probe first, then test for the file: a file that exists while another
+    // process holds it is left alone.
+    const bool probed = ProbeExclusive(path);
+    const bool goAhead = probed || !FileExistsOnReadyDrive(path);
+    if (goAhead)
+        list.SaveToFile(path, encoding);
+    ResetCurrentFolder();
+    return goAhead;
+}
+
+String GetSpecialFolder(TSpecialFolder kind)
+{
+    switch (kind) {
+    case sfPersonal:
+        return UserDocumentsFolder();
+    case sfAppData:
+    case sfLocalAppData:
+        return UserDataFolder();
+    case sfCommonAppData:
+        return CommonDataFolder();
+    case sfMyPictures:
+        return UserPicturesFolder();
+    case sfCommonDocuments:
+        break;
+    }
+    return String();
+}
+
+bool PrepareDataFolder(const String &appName, bool allUsers)
+{
+    // The creations are not checked: the final existence test is the answer.
+    String folder = GetSpecialFolder(allUsers ? sfCommonAppData : sfAppData) +
+                    QStringLiteral("/Tolvik Project");
+    if (!DirectoryExists(folder))
+        CreateDir(folder);
+    folder += u'/' + appName;
+    if (!DirectoryExists(folder))
+        CreateDir(folder);
+    (allUsers ? CommonDataPath : UserDataPath) = folder + u'/';
+    return DirectoryExists(folder);
+}

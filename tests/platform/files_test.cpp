@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,6 +236,14 @@ TEST_F(Files, FileLocksConflictPerOpen)
         EXPECT_FALSE(TFileLock(folder, false, false).Locked());
     }
     EXPECT_TRUE(TFileLock(folder, true, false).Locked());
+    {
+        // A holder started meanwhile does not keep this process's lock alive.
+        auto mine = std::make_unique<TFileLock>(folder, true, false);
+        WriteBytes(Dir.Path("other"), "");
+        THeldFile other(Dir.Path("other"), THold::Exclusive);
+        mine.reset();
+        EXPECT_TRUE(TFileLock(folder, true, false).Locked());
+    }
     {
         THeldFile reader(folder, THold::Shared);
         EXPECT_TRUE(TFileLock(folder, false, false).Locked());

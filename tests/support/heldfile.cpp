@@ -15,6 +15,10 @@ namespace {
 // Runs in the forked child: only async-signal-safe calls from here on.
 [[noreturn]] void HoldInChild(const char *name, THold kind, int report)
 {
+    // Let go of every descriptor inherited from the test (the report pipe
+    // aside): an inherited copy would keep the test's own locks alive.
+    ::close_range(3, unsigned(report) - 1, 0);
+    ::close_range(unsigned(report) + 1, ~0U, 0);
     int status = 0;
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK);
     if (fd < 0)

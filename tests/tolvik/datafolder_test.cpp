@@ -1,0 +1,159 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/files.h"
+#include "tests/support/tempfolder.h"
+#include "tolvik/tolvik.h"
+
+namespace {
+
+// Sets an environment variable for the length of a test.
+class TEnvironment {
+public:
+    TEnvironment(const char *name, const String &value)
+        : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~TEnvironment()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TEnvironment(const TEnvironment &) = delete;
+    TEnvironment &operator=(const TEnvironment &) = delete;
+
+private:
+    const char *FName;
+    bool FHad;
+    QByteArray FOld;
+};
+
+mode_t ModeOf(const String &path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+void SetMode(const String &path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// The user's data home is a folder of the test's own; both published paths
+// start out empty and are emptied again afterwards.
+class DataFolder : public testing::Test {
+protected:
+    DataFolder()
+        : Home(Dir.Path("home")), DataHome("XDG_DATA_HOME", Home),
+          DataDirs("XDG_DATA_DIRS", Dir.Path("common") + ":/usr/share")
+    {
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateDir(Home));
+        UserDataPath.clear();
+        CommonDataPath.clear();
+    }
+    void TearDown() override
+    {
+        UserDataPath.clear();
+        CommonDataPath.clear();
+    }
+
+    TTempFolder Dir;
+    String Home;
+    TEnvironment DataHome;
+    TEnvironment DataDirs;
+};
+
+TEST_F(DataFolder, FirstRunCreatesBothPrivateLevelsAndLaterRunsNothing)
+{
+    const String maker = Home + "/Tolvik Project";
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(UserDataPath, maker + "/Ralvesto/");
+    EXPECT_EQ(ModeOf(maker), 0700u);
+    EXPECT_EQ(ModeOf(maker + "/Ralvesto"), 0700u);
+    EXPECT_TRUE(CommonDataPath.isEmpty());
+
+    // A later run finds both in place and recreates neither.
+    SetMode(maker, 0755);
+    SetMode(maker + "/Ralvesto", 0750);
+    UserDataPath.clear();
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(UserDataPath, maker + "/Ralvesto/");
+    EXPECT_EQ(ModeOf(maker), 0755u);
+    EXPECT_EQ(ModeOf(maker + "/Ralvesto"), 0750u);
+    EXPECT_EQ(QDir(Home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Tolvik Project"});
+}
+
+TEST_F(DataFolder, OnlyTheMissingLevelIsCreated)
+{
+    const String maker = Home + "/Tolvik Project";
+    ASSERT_TRUE(CreateDir(maker));
+    SetMode(maker, 0755);
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(ModeOf(maker), 0755u);
+    EXPECT_TRUE(DirectoryExists(maker + "/Ralvesto"));
+}
+
+TEST_F(DataFolder, FailuresAreFalseWithThePathStoredAllTheSame)
+{
+    // A file stands where the maker's folder belongs.
+    WriteBytes(Home + "/Tolvik Project", "");
+    EXPECT_FALSE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(UserDataPath, Home + "/Tolvik Project/Ralvesto/");
+
+    // The special folder itself is missing: nothing is created.
+    const TEnvironment missing("XDG_DATA_HOME", Dir.Path("none"));
+    EXPECT_FALSE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(UserDataPath, Dir.Path("none") + "/Tolvik Project/Ralvesto/");
+    EXPECT_FALSE(DirectoryExists(Dir.Path("none")));
+}
+
+TEST_F(DataFolder, EachVariantSetsOnlyItsOwnPath)
+{
+    ASSERT_TRUE(CreateDir(Dir.Path("common")));
+    EXPECT_TRUE(PrepareDataFolder("App", true));
+    EXPECT_EQ(CommonDataPath, Dir.Path("common") + "/Tolvik Project/App/");
+    EXPECT_TRUE(UserDataPath.isEmpty());
+
+    EXPECT_TRUE(PrepareDataFolder("App", false));
+    EXPECT_EQ(UserDataPath, Home + "/Tolvik Project/App/");
+    EXPECT_EQ(CommonDataPath, Dir.Path("common") + "/Tolvik Project/App/");
+}
+
+TEST_F(DataFolder, SpecialFoldersFollowXdgWithoutTrailingSeparator)
+{
+    const TEnvironment home("HOME", Dir.Path());
+    const TEnvironment config("XDG_CONFIG_HOME", Dir.Path("config"));
+    ASSERT_TRUE(CreateDir(Dir.Path("config")));
+    WriteBytes(Dir.Path("config/user-dirs.dirs"),
+               "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_PICTURES_DIR=\"$HOME/Pics\"\n");
+    {
+        const TEnvironment slashed("XDG_DATA_HOME", Home + "//");
+        EXPECT_EQ(GetSpecialFolder(sfAppData), Home);
+        EXPECT_EQ(GetSpecialFolder(sfLocalAppData), Home);
+    }
+    {
+        // XDG ignores relative paths: the default applies.
+        const TEnvironment relative("XDG_DATA_HOME", "relative/data");
+        EXPECT_EQ(GetSpecialFolder(sfAppData), Dir.Path(".local/share"));
+    }
+    EXPECT_EQ(GetSpecialFolder(sfCommonAppData), Dir.Path("common"));
+    {
+        const TEnvironment unset("XDG_DATA_DIRS", "");
+        EXPECT_EQ(GetSpecialFolder(sfCommonAppData), "/usr/local/share");
+    }
+    EXPECT_EQ(GetSpecialFolder(sfPersonal), Dir.Path("Docs"));
+    EXPECT_EQ(GetSpecialFolder(sfMyPictures), Dir.Path("Pics"));
+    EXPECT_EQ(GetSpecialFolder(sfCommonDocuments), "");
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "platform/exceptions.h"
+#include "platform/files.h"
+#include "tests/support/heldfile.h"
+#include "tests/support/tempfolder.h"
+#include "tolvik/tolvik.h"
+
+namespace {
+
+const TEncoding &Latin1()
+{
+    return TEncoding::GetEncoding(TEncoding::CP_LATIN1);
+}
+
+QStringList LinesOf(const TStrings &list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines << list[i];
+    return lines;
+}
+
+void Fill(TStrings &list, const QStringList &lines)
+{
+    for (const String &line : lines)
+        list.Add(line);
+}
+
+QStringList FolderEntries(const String &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Each test starts in its own temporary folder as the current folder, so that
+// the reset to the executable's folder shows, and so does its absence.
+class TextFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Before = CurrentFolder();
+        ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
+        Start = CurrentFolder();
+    }
+    void TearDown() override { SetCurrentFolder(Before); }
+
+    void ExpectReset() const { EXPECT_EQ(CurrentFolder(), ExeFolder()); }
+    void ExpectNotReset() const { EXPECT_EQ(CurrentFolder(), Start); }
+
+    TTempFolder Dir;
+    String Before;
+    String Start;
+};
+
+TEST_F(TextFile, SavedBytes)
+{
+    struct Case {
+        QStringList lines;
+        bool ansi;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {{}, true, "\xEF\xBB\xBF"},
+        {{}, false, ""},
+        {{"A", ""}, true, "\xEF\xBB\xBF\x41\r\n\r\n"},
+        {{"A", ""}, false, "\x41\r\n\r\n"},
+        {{""}, false, "\r\n"},
+        {{u"\u00e9"_qs}, true, "\xEF\xBB\xBF\xC3\xA9\r\n"},
+        {{u"\u00e9"_qs}, false, "\xE9\r\n"},
+        // A line break inside a line is written as it is.
+        {{"a\nb"}, false, "a\nb\r\n"},
+    };
+    const String path = Dir.Path("out.txt");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines.join('|').toStdString() + (c.ansi ? " 65001" : " 28591"));
+        TStringList list;
+        Fill(list, c.lines);
+        EXPECT_TRUE(SaveStringsToFile(list, path, c.ansi ? TEncoding::ANSI() : Latin1()));
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+    }
+    ExpectReset();
+}
+
+TEST_F(TextFile, LoadedLines)
+{
+    struct Case {
+        QByteArray bytes;
+        bool ansi;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"", true, {}},
+        {"\xEF\xBB\xBF", true, {}},
+        {"a\r\nb", true, {"a", "b"}},
+        {"a\r\nb\r\n", true, {"a", "b"}},
+        {"a\nb\rc\n", true, {"a", "b", "c"}},
+        {"a\n\rb", true, {"a", "", "b"}},
+        {"\r\n\r\n", true, {"", ""}},
+        {"\xEF\xBB\xBFx\r\n", true, {"x"}},
+        {"\xEF\xBB\xBFx\r\n", false, {u"\u00ef\u00bb\u00bfx"_qs}},
+        {QByteArray("a\0b\r\n", 5), true, {String("a") + QChar(0) + "b"}},
+        {"\xE9", false, {u"\u00e9"_qs}},
+    };
+    const String path = Dir.Path("in.txt");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex(' ').toStdString() + (c.ansi ? " 65001" : " 28591"));
+        WriteBytes(path, c.bytes);
+        TStringList list;
+        list.Add("stale");
+        EXPECT_EQ(LoadStringsFromFile(list, path, c.ansi ? TEncoding::ANSI() : Latin1()),
+                  c.lines.size());
+        EXPECT_EQ(LinesOf(list), c.lines);
+    }
+    ExpectReset();
+}
+
+TEST_F(TextFile, LoadOfAMissingFileGivesAnEmptyList)
+{
+    TStringList list;
+    list.Add("stale");
+    EXPECT_EQ(LoadStringsFromFile(list, Dir.Path("missing.txt"), TEncoding::ANSI()), 0);
+    EXPECT_EQ(list.Count(), 0);
+    ExpectReset();
+    // A relative path names no ready volume: not even looked for.
+    WriteBytes(Dir.Path("here.txt"), "x");
+    ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
+    EXPECT_EQ(LoadStringsFromFile(list, "here.txt", TEncoding::ANSI()), 0);
+}
+
+TEST_F(TextFile, SaveAndLoadGiveBackTheLines)
+{
+    const QStringList lines = {"first",      "",          u"ファイル \u00e9"_qs,
+                               "  spaced  ", "tab\there", String("nul") + QChar(0) + "inside",
+                               "last"};
+    for (const TEncoding *encoding : {&TEncoding::Unicode(), &TEncoding::ANSI()}) {
+        SCOPED_TRACE(encoding->CodePage());
+        TStringList saved;
+        Fill(saved, lines);
+        ASSERT_TRUE(SaveStringsToFile(saved, Dir.Path("log"), *encoding));
+        TStringList loaded;
+        EXPECT_EQ(LoadStringsFromFile(loaded, Dir.Path("log"), *encoding), lines.size());
+        EXPECT_EQ(LinesOf(loaded), lines);
+    }
+    // Appending: load, add, save replaces the whole file.
+    TStringList log;
+    LoadStringsFromFile(log, Dir.Path("log"), TEncoding::ANSI());
+    log.Add("appended");
+    ASSERT_TRUE(SaveStringsToFile(log, Dir.Path("log"), TEncoding::ANSI()));
+    EXPECT_TRUE(ReadBytes(Dir.Path("log")).endsWith("last\r\nappended\r\n"));
+    EXPECT_EQ(FolderEntries(Dir.Path()), QStringList{"log"});
+}
+
+TEST_F(TextFile, SaveLeavesAFileThatAnotherProcessHoldsUntouched)
+{
+    const String path = Dir.Path("held.txt");
+    WriteBytes(path, "old\r\n");
+    // Back-date the file so that any rewrite would show in its time stamp.
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0), 0);
+
+    TStringList list;
+    list.Add("new");
+    for (THold kind : {THold::Shared, THold::Exclusive}) {
+        const THeldFile holder(path, kind);
+        ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
+        EXPECT_FALSE(SaveStringsToFile(list, path, TEncoding::ANSI()));
+        ExpectReset();
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
+        EXPECT_EQ(ReadBytes(path), "old\r\n");
+    }
+    // Once it is let go, the save replaces the whole content.
+    EXPECT_TRUE(SaveStringsToFile(list, path, TEncoding::ANSI()));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\r\n");
+}
+
+TEST_F(TextFile, SaveIntoAMissingFolderRaisesAndKeepsTheCurrentFolder)
+{
+    const String path = Dir.Path("missing/log.txt");
+    TStringList list;
+    list.Add("x");
+    try {
+        SaveStringsToFile(list, path, TEncoding::ANSI());
+        FAIL() << "no error";
+    } catch (const EFCreateError &e) {
+        EXPECT_EQ(e.Message(),
+                  u"ファイル \""_qs + path + u"\" を作成できません。"_qs + SystemErrorText(ENOENT));
+    }
+    ExpectNotReset();
+}
+
+TEST_F(TextFile, LoadOfAnExclusivelyHeldFileRaisesWithAnEmptyList)
+{
+    const String path = Dir.Path("locked.txt");
+    WriteBytes(path, "a\r\nb\r\n");
+    const THeldFile holder(path, THold::Exclusive);
+    TStringList list;
+    list.Add("stale");
+    try {
+        LoadStringsFromFile(list, path, TEncoding::ANSI());
+        FAIL() << "no error";
+    } catch (const EFOpenError &e) {
+        EXPECT_EQ(e.Message(), u"ファイル "_qs + path + u" は開けません。 "_qs +
+                                   SystemErrorText(EWOULDBLOCK) + u' ');
+    }
+    EXPECT_EQ(list.Count(), 0);
+    ExpectNotReset();
+}
+
+// Sets a file size limit and ignores SIGXFSZ, so that a write past the limit
+// fails with EFBIG after a partial write, as on a disk that fills up.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        FSet = ::getrlimit(RLIMIT_FSIZE, &FOld) == 0 && FOld.rlim_max >= bytes;
+        if (FSet) {
+            const struct rlimit limit = {bytes, FOld.rlim_max};
+            FSet = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+    }
+    ~TFileSizeLimit()
+    {
+        if (FSet)
+            ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+    bool Set() const { return FSet; }
+
+private:
+    struct rlimit FOld {};
+    void (*FOldHandler)(int) = nullptr;
+    bool FSet = false;
+};
+
+TEST_F(TextFile, SaveThatFailsPartWayKeepsTheFormerBytes)
+{
+    const String path = Dir.Path("log.txt");
+    const QByteArray former = "\xEF\xBB\xBFold entry\r\n";
+    WriteBytes(path, former);
+    TStringList list;
+    for (int i = 0; i < 2000; ++i)
+        list.Add(QStringLiteral("line %1 of a long log").arg(i));
+
+    const TFileSizeLimit limit(4096);
+    if (!limit.Set())
+        GTEST_SKIP() << "the file size limit cannot be lowered here";
+    EXPECT_THROW(SaveStringsToFile(list, path, TEncoding::ANSI()), EWriteError);
+    EXPECT_EQ(ReadBytes(path), former);
+    EXPECT_EQ(FolderEntries(Dir.Path()), QStringList{"log.txt"});
+    ExpectNotReset();
+}
+
+TEST_F(TextFile, ExtremePathsWorkOrRaiseButNeverCrash)
+{
+    TStringList list;
+    list.Add("x");
+    const String longest = Dir.Path(String(255, u'n'));
+    EXPECT_TRUE(SaveStringsToFile(list, longest, TEncoding::ANSI()));
+    EXPECT_EQ(LoadStringsFromFile(list, longest, TEncoding::ANSI()), 1);
+
+    String deep = Dir.Path();
+    while (deep.size() <= PATH_MAX)
+        deep += u'/' + String(200, u'd');
+    EXPECT_EQ(LoadStringsFromFile(list, deep, TEncoding::ANSI()), 0);
+    EXPECT_THROW(SaveStringsToFile(list, deep, TEncoding::ANSI()), EFCreateError);
+}
+
+} // namespace
