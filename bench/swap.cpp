@@ -1,7 +1,7 @@
 // Cost of one swap: the Execute logic against the three bare renames it makes,
 // and a logged swap against an unlogged one as the log grows.
 //
-//   ./build/bench_swap
+//   ./build/bench/bench_swap
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/strings.h"
 #include "swap/nameswap.h"
@@ -116,6 +117,9 @@ void LoggedSwap(benchmark::State &state)
         QFile file(bench.LogPath());
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(bytes);
+        file.flush();
+        // Synced here so that the timed save's sync does not flush this write too.
+        ::fsync(file.handle());
         file.close();
         state.ResumeTiming();
         bench.Click();
