@@ -106,6 +106,7 @@ TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
     const String a = MakeFile("a.txt", "file a");
     const String b = MakeFile("b.txt", "file b");
     Pair(a, b);
+    const int previewFits = FView.PreviewFits;
 
     FSwap.BtnExecuteClick();
     EXPECT_EQ(Content(a), "file b");
@@ -122,6 +123,8 @@ TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
     FSwap.BtnExecuteClick();
     EXPECT_EQ(Rows(FPreviewList), (QStringList{b, a, Failure + "(2024/03/05 14:07:11)"}));
     EXPECT_TRUE(FView.Execute);
+    // The result line leaves the preview's scroll range as the drop set it.
+    EXPECT_EQ(FView.PreviewFits, previewFits);
 }
 
 TEST_F(ExecuteTest, AtExactlyMidnightTheStampHoldsTheDateAlone)
