@@ -1,11 +1,15 @@
 #include "platform/files.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -92,6 +96,34 @@ bool IsRegular(const struct stat &status)
     return S_ISREG(status.st_mode);
 }
 
+// Errors by which a lookup shows that no entry is there.
+bool Absent(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG;
+}
+
+enum class TExistence { No, Yes, Unknown };
+
+// Whether a regular file is under the name, links followed; Unknown when a
+// lookup failed for a reason other than the name's absence (an I/O error, no
+// memory, no right to look).
+TExistence FileExistence(const QByteArray &name)
+{
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0)
+        return Absent(errno) ? TExistence::No : TExistence::Unknown;
+    if (!S_ISLNK(status.st_mode))
+        return IsRegular(status) ? TExistence::Yes : TExistence::No;
+    // A link is judged by its target: a regular file that opens for reading.
+    // O_NONBLOCK keeps a FIFO swapped in behind the link from blocking the open.
+    TFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
+        return Absent(errno) ? TExistence::No : TExistence::Unknown;
+    if (::fstat(fd.Get(), &status) != 0)
+        return TExistence::Unknown;
+    return IsRegular(status) ? TExistence::Yes : TExistence::No;
+}
+
 std::atomic<TRenameStrategy> RenameStrategy{TRenameStrategy::Auto};
 
 bool NoReplaceRefused(int error)
@@ -138,21 +170,85 @@ bool CheckedRename(const QByteArray &from, const QByteArray &to)
     return ::rename(from.constData(), to.constData()) == 0;
 }
 
-// A save through a symbolic link replaces the file it points to and keeps the link.
-QByteArray SaveTarget(const QByteArray &name)
+// A save through a symbolic link replaces the file it points to and keeps the
+// link. Raises when the name cannot be looked at: saving over a link as if it
+// were the file would replace the link.
+QByteArray SaveTarget(const String &path, const QByteArray &name)
 {
     struct stat status {};
-    if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+    if (::lstat(name.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return name;
+        throw EFCreateError(path, SystemErrorText(errno));
+    }
+    if (!S_ISLNK(status.st_mode))
         return name;
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr),
                                                          &std::free);
     return resolved ? QByteArray(resolved.get()) : name;
 }
 
-// Removes the temporary file of a save unless the save got as far as renaming it.
+// The temporary file of a save is named ".~save-" and six letters or digits.
+// While a save runs it holds an exclusive lock on its temporary file; one that
+// nobody holds was left by a save that was killed.
+constexpr char SaveTempPrefix[] = ".~save-";
+constexpr std::size_t SaveTempPrefixLength = sizeof SaveTempPrefix - 1;
+constexpr std::size_t SaveTempRandomLength = 6;
+
+bool IsSaveTempName(const char *name)
+{
+    if (std::strncmp(name, SaveTempPrefix, SaveTempPrefixLength) != 0 ||
+        std::strlen(name) != SaveTempPrefixLength + SaveTempRandomLength)
+        return false;
+    for (const char *c = name + SaveTempPrefixLength; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c)))
+            return false;
+    }
+    return true;
+}
+
+QByteArray NewSaveTempName(const QByteArray &folderPrefix)
+{
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = folderPrefix + SaveTempPrefix;
+    for (std::size_t i = 0; i < SaveTempRandomLength; ++i)
+        name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    return name;
+}
+
+void RemoveIfStale(int folder, const char *name)
+{
+    struct stat seen {};
+    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !IsRegular(seen) ||
+        seen.st_uid != ::geteuid())
+        return;
+    const TFd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat held {};
+    if (fd && Flock(fd.Get(), LOCK_EX | LOCK_NB) && ::fstat(fd.Get(), &held) == 0 &&
+        held.st_dev == seen.st_dev && held.st_ino == seen.st_ino)
+        ::unlinkat(folder, name, 0);
+}
+
+void RemoveStaleSaveTemps(const QByteArray &folder)
+{
+    struct TCloseDir {
+        void operator()(DIR *dir) const { ::closedir(dir); }
+    };
+    const std::unique_ptr<DIR, TCloseDir> dir(::opendir(folder.constData()));
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir.get())) {
+        if (IsSaveTempName(entry->d_name))
+            RemoveIfStale(::dirfd(dir.get()), entry->d_name);
+    }
+}
+
+// Removes the named temporary file of a save unless the save got as far as
+// renaming it.
 class TTempFile {
 public:
-    explicit TTempFile(QByteArray name) : FName(std::move(name)) {}
+    TTempFile() = default;
     ~TTempFile()
     {
         if (!FName.isEmpty())
@@ -161,11 +257,66 @@ public:
     TTempFile(const TTempFile &) = delete;
     TTempFile &operator=(const TTempFile &) = delete;
 
+    const QByteArray &Name() const { return FName; }
+    void SetName(QByteArray name) { FName = std::move(name); }
     void Keep() { FName.clear(); }
 
 private:
     QByteArray FName;
 };
+
+// Opens the temporary file of a save, locked. Unnamed (O_TMPFILE) where the
+// file system allows it, so that a save that is killed leaves nothing behind;
+// otherwise under a name of its own, which the next save removes.
+TFd OpenSaveTemp(const String &path, const QByteArray &folder, const QByteArray &folderPrefix,
+                 TTempFile &temp)
+{
+    TFd out(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!out) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            throw EFCreateError(path, SystemErrorText(errno));
+        QByteArray name = folderPrefix + SaveTempPrefix + "XXXXXX";
+        out = TFd(::mkostemp(name.data(), O_CLOEXEC));
+        if (!out)
+            throw EFCreateError(path, SystemErrorText(errno));
+        temp.SetName(name);
+    }
+    // Nobody else can hold a new file yet: the lock is taken at once.
+    if (!Flock(out.Get(), LOCK_EX | LOCK_NB))
+        throw EFCreateError(path, SystemErrorText(errno));
+    return out;
+}
+
+// Gives the unnamed temporary file a name beside the target, for the rename.
+void NameSaveTemp(const String &path, int fd, const QByteArray &folderPrefix, TTempFile &temp)
+{
+    if (!temp.Name().isEmpty())
+        return;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (;;) {
+        QByteArray name = NewSaveTempName(folderPrefix);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            temp.SetName(name);
+            return;
+        }
+        if (errno != EEXIST)
+            throw EFCreateError(path, SystemErrorText(errno));
+    }
+}
+
+// Makes the rename durable: the folder is synced, or, where it cannot be
+// opened, the whole file system. Some file systems cannot sync a folder (EINVAL).
+void SyncFolder(const QByteArray &folder, int fileFd)
+{
+    const TFd folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd) {
+        if (::fsync(folderFd.Get()) != 0 && errno != EINVAL)
+            throw EWriteError();
+    } else if (::syncfs(fileFd) != 0) {
+        throw EWriteError();
+    }
+}
 
 bool WriteAll(int fd, const char *data, qsizetype size)
 {
@@ -187,15 +338,13 @@ bool WriteAll(int fd, const char *data, qsizetype size)
 bool FileExists(const String &path)
 {
     QByteArray name;
-    struct stat status {};
-    if (!NativeName(path, name) || ::lstat(name.constData(), &status) != 0)
-        return false;
-    if (!S_ISLNK(status.st_mode))
-        return IsRegular(status);
-    // A link is judged by its target: a regular file that opens for reading.
-    // O_NONBLOCK keeps a FIFO swapped in behind the link from blocking the open.
-    TFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    return fd && ::fstat(fd.Get(), &status) == 0 && IsRegular(status);
+    return NativeName(path, name) && FileExistence(name) == TExistence::Yes;
+}
+
+bool FileMayExist(const String &path)
+{
+    QByteArray name;
+    return NativeName(path, name) && FileExistence(name) != TExistence::No;
 }
 
 bool DirectoryExists(const String &path)
@@ -288,7 +437,7 @@ void WriteFileAtomic(const String &path, const QByteArray &bytes)
     QByteArray name;
     if (!NativeName(path, name))
         throw EFCreateError(path, SystemErrorText(errno));
-    const QByteArray target = SaveTarget(name);
+    const QByteArray target = SaveTarget(path, name);
 
     // Open for writing as well: a file that may not be written is refused here,
     // before anything happens, as it would be by an open that empties it.
@@ -304,25 +453,31 @@ void WriteFileAtomic(const String &path, const QByteArray &bytes)
     }
 
     const qsizetype slash = target.lastIndexOf('/');
-    QByteArray tempName = target.left(slash + 1) + ".~save-XXXXXX";
-    TFd out(::mkostemp(tempName.data(), O_CLOEXEC));
-    if (!out)
-        throw EFCreateError(path, SystemErrorText(errno));
-    TTempFile temp(tempName);
+    const QByteArray folderPrefix = target.left(slash + 1);
+    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash > 0 ? slash : 1);
+    RemoveStaleSaveTemps(folder);
+
+    TTempFile temp;
+    TFd out = OpenSaveTemp(path, folder, folderPrefix, temp);
     if (::fchmod(out.Get(), mode) != 0)
         throw EFCreateError(path, SystemErrorText(errno));
-    if (!WriteAll(out.Get(), bytes.constData(), bytes.size()) || ::fsync(out.Get()) != 0 ||
-        !out.Close())
+    if (!WriteAll(out.Get(), bytes.constData(), bytes.size()) || ::fsync(out.Get()) != 0)
         throw EWriteError();
-    if (::rename(tempName.constData(), target.constData()) != 0)
+    NameSaveTemp(path, out.Get(), folderPrefix, temp);
+    if (::rename(temp.Name().constData(), target.constData()) != 0)
         throw EFCreateError(path, SystemErrorText(errno));
     temp.Keep();
-
-    // Make the rename itself durable. Some file systems cannot sync a folder (EINVAL).
-    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash > 0 ? slash : 1);
-    const TFd folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd && ::fsync(folderFd.Get()) != 0 && errno != EINVAL)
+    SyncFolder(folder, out.Get());
+    // Some file systems report write errors only here.
+    if (!out.Close())
         throw EWriteError();
+}
+
+void RemoveStaleSaveFiles(const String &folder)
+{
+    QByteArray name;
+    if (NativeName(folder, name))
+        RemoveStaleSaveTemps(name);
 }
 
 TFileLock::TFileLock(const String &path, bool exclusive, bool wait)

@@ -11,6 +11,11 @@
 // link counts only when its target is a regular file that opens for reading.
 // Devices, FIFOs and sockets count as no file.
 bool FileExists(const String &path);
+// As FileExists, but also true when the test itself failed (an I/O error, no
+// right to look): false only when no file is there. Loaders use it so that a
+// file they cannot see shows as an error, not as an empty file that the next
+// save would write over.
+bool FileMayExist(const String &path);
 // A folder exists under the path, links followed (a linked folder must open).
 bool DirectoryExists(const String &path);
 // Creates one folder level with mode 0700. Never throws.
@@ -36,9 +41,15 @@ bool ProbeExclusive(const String &path);
 // the same folder that is synced and renamed over the target. While it writes
 // it holds an exclusive lock on the former file. Raises EFCreateError when the
 // file cannot be created or is held by another process, EWriteError when
-// writing fails part way; either way the former file stays intact and no
-// temporary file is left.
+// writing or syncing fails; either way the former file stays intact (or, when
+// only the final sync failed, already holds the new bytes) and no temporary
+// file is left. The temporary file has no name until just before the rename
+// where the file system allows it; a temporary file that a killed save left is
+// removed by the next save into that folder.
 void WriteFileAtomic(const String &path, const QByteArray &bytes);
+// Removes what saves that were killed left in the folder: temporary files of
+// this program's naming that no running save holds.
+void RemoveStaleSaveFiles(const String &folder);
 
 // An advisory lock (flock) on a file or folder, held while the object lives.
 class TFileLock {

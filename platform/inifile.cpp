@@ -134,7 +134,9 @@ int StrToIntDef(const String &text, int defaultValue)
 
 TMemIniFile::TMemIniFile(const String &fileName) : FFileName(fileName)
 {
-    if (!FileExists(fileName))
+    // A file that may be there is read: if it cannot be, the error shows, and
+    // UpdateFile never writes the defaults over a file that it failed to see.
+    if (!FileMayExist(fileName))
         return;
     const QByteArray bytes = ReadFileShared(fileName);
     for (const TEncoding *encoding :

@@ -11,7 +11,7 @@ String SwapStamp()
     return QLatin1Char('(') + DateTimeToStr(Now()) + QLatin1Char(')');
 }
 
-void WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const String &oldPath1,
+bool WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const String &oldPath1,
                        const String &newPath1)
 {
     const String path = UserDataPath + QStringLiteral("Ralvesto.log");
@@ -26,5 +26,5 @@ void WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const Str
     lines.Add(oldPath0 + QStringLiteral(" -> ") + newPath0);
     lines.Add(oldPath1 + QStringLiteral(" -> ") + newPath1);
     lines.Add(String());
-    SaveStringsToFile(lines, path, TEncoding::ANSI());
+    return SaveStringsToFile(lines, path, TEncoding::ANSI());
 }

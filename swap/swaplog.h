@@ -11,6 +11,7 @@ String SwapStamp();
 // Appends the entry of a successful swap (stamp line, "old -> new" for each
 // file, an empty line) to the log. The data folder is locked from the load to
 // the save, so that two copies of the program never lose each other's entry.
-// Errors of the load and the save propagate.
-void WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const String &oldPath1,
+// Errors of the load and the save propagate. Gives whether the entry was
+// written: false when another process held the log (the entry is then lost).
+bool WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const String &oldPath1,
                        const String &newPath1);

@@ -47,7 +47,9 @@ String ExtractBaseName(const String &path, TPathStyle style)
 int LoadStringsFromFile(TStrings &list, const String &path, const TEncoding &encoding)
 {
     list.Clear();
-    if (FileExistsOnReadyDrive(path))
+    // A file whose existence cannot be told is read too, so that the failure
+    // shows rather than an empty list that a save would write over the file.
+    if (IsDriveReady(path) && FileMayExist(path))
         list.LoadFromFile(path, encoding);
     const int count = list.Count();
     ResetCurrentFolder();
@@ -95,5 +97,9 @@ bool PrepareDataFolder(const String &appName, bool allUsers)
     if (!DirectoryExists(folder))
         CreateDir(folder);
     (allUsers ? CommonDataPath : UserDataPath) = folder + u'/';
-    return DirectoryExists(folder);
+    if (!DirectoryExists(folder))
+        return false;
+    // What a save that was killed left behind.
+    RemoveStaleSaveFiles(folder);
+    return true;
 }

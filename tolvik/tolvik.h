@@ -50,7 +50,8 @@ enum TSpecialFolder {
 String GetSpecialFolder(TSpecialFolder kind);
 // Makes sure <special folder>/Tolvik Project/<appName> exists and publishes it,
 // with a trailing separator, in CommonDataPath (allUsers) or UserDataPath.
-// Gives whether the folder exists afterwards.
+// Gives whether the folder exists afterwards; then removes what saves that
+// were killed left in it.
 bool PrepareDataFolder(const String &appName, bool allUsers);
 
 extern String UserDataPath;

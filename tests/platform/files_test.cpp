@@ -12,6 +12,7 @@
 #include "platform/exceptions.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -62,6 +63,33 @@ TEST_F(Files, ExistenceTestsFollowLinksAndKnowFilesFromFolders)
     EXPECT_FALSE(FileExists(Dir.Path("file") + QChar(0) + "x"));
     EXPECT_FALSE(FileExists(String()));
     EXPECT_FALSE(DirectoryExists(String()));
+}
+
+// A lookup that fails for a reason other than the name's absence leaves the
+// question open, so that a loader reads on and reports what stops it.
+TEST_F(Files, FileMayExistIsFalseOnlyWhereNoFileIs)
+{
+    WriteBytes(Dir.Path("file"), "x");
+    ASSERT_TRUE(CreateDir(Dir.Path("folder")));
+    MakeLink(Dir.Path("gone"), Dir.Path("dangling"));
+    const char *absent[] = {"folder", "dangling", "missing", "file/below"};
+    EXPECT_TRUE(FileMayExist(Dir.Path("file")));
+    for (const char *name : absent)
+        EXPECT_FALSE(FileMayExist(Dir.Path(name))) << name;
+    EXPECT_FALSE(FileMayExist(Dir.Path("file") + QChar(0)));
+
+    ASSERT_TRUE(CreateDir(Dir.Path("closed")));
+    WriteBytes(Dir.Path("closed/file"), "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(Dir.Path("closed")).constData(), 0), 0);
+    {
+        const TUnprivileged nobody;
+        if (!nobody.Active())
+            GTEST_SKIP() << "root cannot drop its file access here";
+        EXPECT_FALSE(FileExists(Dir.Path("closed/file")));
+        EXPECT_TRUE(FileMayExist(Dir.Path("closed/file")));
+        EXPECT_TRUE(FileMayExist(Dir.Path("closed/missing")));
+    }
+    ::chmod(QFile::encodeName(Dir.Path("closed")).constData(), 0700);
 }
 
 TEST_F(Files, CreateDirMakesOnePrivateLevel)
@@ -222,6 +250,34 @@ TEST_F(Files, AtomicWriteRefusesHeldFilesAndMissingFolders)
     EXPECT_THROW(WriteFileAtomic(Dir.Path(), "x"), EFCreateError);
     EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"f"});
+}
+
+// A save that was killed leaves its temporary file behind only when it was
+// named; the next save into the folder removes any that no running save holds,
+// and nothing else.
+TEST_F(Files, NextSaveRemovesWhatKilledSavesLeft)
+{
+    const char *left[] = {".~save-Ab12Cd", ".~save-000000"};
+    const char *others[] = {".~save-Held01", ".~save-abc",   ".~save-abc1234",
+                            ".~save-ab_c12", "~save-abcdef", "f"};
+    for (const char *name : left)
+        WriteBytes(Dir.Path(name), "left by a killed save");
+    for (const char *name : others)
+        WriteBytes(Dir.Path(name), "kept");
+    ASSERT_TRUE(CreateDir(Dir.Path(".~save-Fold01")));
+    MakeLink(Dir.Path("f"), Dir.Path(".~save-Link01"));
+    const THeldFile running(Dir.Path(".~save-Held01"), THold::Exclusive);
+
+    WriteFileAtomic(Dir.Path("f"), "new");
+
+    QStringList expected = {".~save-Fold01", ".~save-Link01"};
+    for (const char *name : others)
+        expected << name;
+    expected.sort();
+    EXPECT_EQ(QDir(Dir.Path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
+    EXPECT_EQ(ReadBytes(Dir.Path("f")), "new");
 }
 
 // flock conflicts between two opens even inside one process, which is what

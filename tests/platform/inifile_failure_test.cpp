@@ -9,6 +9,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -19,9 +20,10 @@ protected:
     void SetUp() override { WriteBytes(Path, Former); }
 
     // The close-time save: re-read, change, write.
-    void Save() const
+    void Save() const { Save(Path); }
+    static void Save(const String &path)
     {
-        TMemIniFile ini(Path);
+        TMemIniFile ini(path);
         ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), 2);
         ini.UpdateFile();
     }
@@ -82,6 +84,24 @@ TEST_F(SettingsFailure, SaveIntoMissingFolderRaisesCreateError)
                   u"ファイル \""_qs + path + u"\" を作成できません。"_qs + SystemErrorText(ENOENT));
     }
     EXPECT_EQ(FolderEntries(), QStringList{"Ralvesto.ini"});
+}
+
+// Read as no file, the settings would lose every entry of their own at the
+// next close: the file that cannot be looked at raises like one that cannot be read.
+TEST_F(SettingsFailure, FileThatCannotBeLookedAtRaises)
+{
+    const String folder = Dir.Path(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    WriteBytes(folder + u"/Ralvesto.ini"_qs, Former);
+    ASSERT_TRUE(QFile::setPermissions(folder, {}));
+    {
+        const TUnprivileged nobody;
+        if (!nobody.Active())
+            GTEST_SKIP() << "root cannot drop its file access here";
+        EXPECT_THROW(Save(folder + u"/Ralvesto.ini"_qs), EFOpenError);
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ReadBytes(folder + u"/Ralvesto.ini"_qs), Former);
 }
 
 TEST_F(SettingsFailure, WriteThatFailsPartWayKeepsTheFormerBytes)

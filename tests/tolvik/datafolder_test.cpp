@@ -93,6 +93,18 @@ TEST_F(DataFolder, FirstRunCreatesBothPrivateLevelsAndLaterRunsNothing)
               QStringList{"Tolvik Project"});
 }
 
+// The next start clears what a save that was killed left in the data folder.
+TEST_F(DataFolder, StartRemovesWhatKilledSavesLeft)
+{
+    const String folder = Home + "/Tolvik Project/Ralvesto";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteBytes(folder + "/.~save-x1Y2z3", "left by a killed save");
+    WriteBytes(folder + "/Ralvesto.log", "kept");
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Ralvesto.log"});
+}
+
 TEST_F(DataFolder, OnlyTheMissingLevelIsCreated)
 {
     const String maker = Home + "/Tolvik Project";

@@ -11,6 +11,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/unprivileged.h"
 #include "tolvik/tolvik.h"
 
 namespace {
@@ -211,6 +212,32 @@ TEST_F(TextFile, LoadOfAnExclusivelyHeldFileRaisesWithAnEmptyList)
         EXPECT_EQ(e.Message(), u"ファイル "_qs + path + u" は開けません。 "_qs +
                                    SystemErrorText(EWOULDBLOCK) + u' ');
     }
+    EXPECT_EQ(list.Count(), 0);
+    ExpectNotReset();
+}
+
+// Were a file that cannot be looked at loaded as no file, the log's next save
+// would write its new entry over every earlier one.
+TEST_F(TextFile, LoadOfAFileThatCannotBeLookedAtRaises)
+{
+    const String folder = Dir.Path("closed");
+    ASSERT_TRUE(CreateDir(folder));
+    WriteBytes(folder + "/log.txt", "earlier entries\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+    TStringList list;
+    {
+        const TUnprivileged nobody;
+        if (!nobody.Active())
+            GTEST_SKIP() << "root cannot drop its file access here";
+        try {
+            LoadStringsFromFile(list, folder + "/log.txt", TEncoding::ANSI());
+            ADD_FAILURE() << "no error";
+        } catch (const EFOpenError &e) {
+            EXPECT_EQ(e.Message(), u"ファイル "_qs + folder + u"/log.txt は開けません。 "_qs +
+                                       SystemErrorText(EACCES) + u' ');
+        }
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
     EXPECT_EQ(list.Count(), 0);
     ExpectNotReset();
 }

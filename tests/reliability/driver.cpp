@@ -1,0 +1,239 @@
+// Test driver of the reliability checks: performs one operation of the program
+// with the program's own code and reports what the program reported.
+//
+//   reliability_driver swap OLD0 OLD1 [--log] [--rename auto|link|checked]
+//   reliability_driver log OLD0 NEW0 OLD1 NEW1
+//   reliability_driver settings TOP LEFT WIDTH CHECK
+//   reliability_driver save FILE [LINE...]
+//   reliability_driver start
+//
+// The data folder is the program's own, under $XDG_DATA_HOME; it is prepared
+// as at start-up before the operation. "start" is the program's next start as
+// far as its files go: the data folder is prepared, then the log and the
+// settings are read back.
+//
+// The operation itself runs between two prctl(PR_SET_NAME) calls that name the
+// thread "rel:begin" and "rel:end", so that a tracer can tell its system calls
+// from those of start-up. The report goes out afterwards with writev alone, so
+// that a fault injected into every later write of the operation leaves it
+// alone. Report lines: "result: <result line>", "saved: true|false",
+// "error: <exception message>", "rows: <n>", "line: <text>", "ini: <values>".
+// Exit status 0 when the operation ended normally, 1 when it raised, 2 for a
+// usage error.
+#include <cstdio>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/datetime.h"
+#include "platform/encoding.h"
+#include "platform/exceptions.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/strings.h"
+#include "swap/nameswap.h"
+#include "swap/swaplog.h"
+#include "tolvik/tolvik.h"
+
+namespace {
+
+class TDriverView : public TNameSwapView {
+public:
+    explicit TDriverView(bool log) : FLog(log) {}
+    void SetClearEnabled(bool) override {}
+    bool ExecuteEnabled() const override { return FExecute; }
+    void SetExecuteEnabled(bool value) override { FExecute = value; }
+    void FitPairListExtent() override {}
+    void FitPreviewListExtent() override {}
+    bool LogChecked() const override { return FLog; }
+
+private:
+    bool FLog;
+    bool FExecute = false;
+};
+
+std::string Report;
+
+void Say(const char *key, const String &text)
+{
+    Report += key;
+    Report += ": ";
+    Report += text.toStdString();
+    Report += '\n';
+}
+
+void Mark(const char *name)
+{
+    ::prctl(PR_SET_NAME, name, 0, 0, 0);
+}
+
+// One writev per attempt: a partial write is continued by the next attempt.
+void Flush()
+{
+    std::size_t done = 0;
+    while (done < Report.size()) {
+        iovec part{Report.data() + done, Report.size() - done};
+        const ssize_t written = ::writev(STDOUT_FILENO, &part, 1);
+        if (written <= 0)
+            return;
+        done += std::size_t(written);
+    }
+}
+
+// Start-up work whose system calls must not count as the operation's: the
+// lazy loads of the locale, the codecs and the error texts.
+void WarmUp()
+{
+    TMemIniFile names{String()};
+    names.WriteInteger(QStringLiteral("Warm"), QStringLiteral("Up"), 1);
+    (void)names.ReadInteger(QStringLiteral("warm"), QStringLiteral("up"), 0);
+    (void)TEncoding::ANSI().GetBytes(u"warm");
+    (void)TEncoding::ANSI().GetString("warm");
+    (void)SystemErrorText(ENOENT);
+    (void)SwapStamp();
+    (void)ExeFolder();
+}
+
+// Reports the result line of a swap when it leaves scope, also by an exception.
+class TResultReport {
+public:
+    explicit TResultReport(const TStrings &previewList) : FPreviewList(previewList) {}
+    ~TResultReport()
+    {
+        if (FPreviewList.Count() == 3)
+            Say("result", FPreviewList[2]);
+    }
+    TResultReport(const TResultReport &) = delete;
+    TResultReport &operator=(const TResultReport &) = delete;
+
+private:
+    const TStrings &FPreviewList;
+};
+
+int Usage()
+{
+    std::fputs("usage: reliability_driver swap|log|settings|save|start ...\n", stderr);
+    return 2;
+}
+
+String Flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The program's next start: the data folder, then the log and the settings read back.
+void Start()
+{
+    if (!PrepareDataFolder(QStringLiteral("Ralvesto"), false)) {
+        Say("start", QStringLiteral("no data folder"));
+        return;
+    }
+    TStringList lines;
+    const int rows = LoadStringsFromFile(lines, UserDataPath + QStringLiteral("Ralvesto.log"),
+                                         TEncoding::ANSI());
+    Say("rows", String::number(rows));
+    for (int i = 0; i < lines.Count(); ++i)
+        Say("line", lines[i]);
+    const TMemIniFile ini(UserDataPath + QStringLiteral("Ralvesto.ini"));
+    const String window = QStringLiteral("Window");
+    Say("ini",
+        QStringLiteral("%1 %2 %3 %4")
+            .arg(ini.ReadInteger(window, QStringLiteral("Top"), -1))
+            .arg(ini.ReadInteger(window, QStringLiteral("Left"), -1))
+            .arg(ini.ReadInteger(window, QStringLiteral("Width"), -1))
+            .arg(Flag(ini.ReadBool(QStringLiteral("Option"), QStringLiteral("Check"), true))));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string op = argv[1];
+    const std::vector<String> args(argv + 2, argv + argc);
+    bool log = false;
+    if (op == "swap") {
+        if (args.size() < 2)
+            return Usage();
+        for (std::size_t i = 2; i < args.size(); ++i) {
+            const String value = i + 1 < args.size() ? args[i + 1] : String();
+            if (args[i] == "--log") {
+                log = true;
+            } else if (args[i] == "--rename" && value == "link") {
+                SetRenameStrategy(TRenameStrategy::LinkUnlink);
+                ++i;
+            } else if (args[i] == "--rename" && value == "checked") {
+                SetRenameStrategy(TRenameStrategy::CheckedRename);
+                ++i;
+            } else {
+                return Usage();
+            }
+        }
+    } else if ((op == "log" && args.size() != 4) || (op == "settings" && args.size() != 4) ||
+               (op == "save" && args.empty()) || (op == "start" && !args.empty())) {
+        return Usage();
+    }
+
+    // A fixed clock and fixed formats: the same stamp in every run.
+    SetClock([] { return TDateTime{2024, 1, 2, 3, 4, 5, 6}; });
+    FormatSettings() = {QStringLiteral("%Y/%m/%d"), QStringLiteral("%H:%M:%S")};
+    WarmUp();
+    if (op != "start" && op != "save" && !PrepareDataFolder(QStringLiteral("Ralvesto"), false)) {
+        std::fputs("no data folder\n", stderr);
+        return 2;
+    }
+
+    TStringList pairList;
+    TStringList previewList;
+    TDriverView view(log);
+    TNameSwap swap(pairList, previewList, view);
+    if (op == "swap") {
+        // The pair as two dropped files: row 0 is the one dropped second.
+        TStringList dropped;
+        dropped.Add(args[1]);
+        dropped.Add(args[0]);
+        swap.DropDstFileDrop(dropped);
+        if (!view.ExecuteEnabled()) {
+            std::fputs("the two files cannot be swapped\n", stderr);
+            return 2;
+        }
+    }
+
+    int status = 0;
+    Mark("rel:begin");
+    try {
+        if (op == "swap") {
+            // The result line stands before the log is written, also when that fails.
+            const TResultReport result(previewList);
+            swap.BtnExecuteClick();
+        } else if (op == "log") {
+            Say("saved", Flag(WriteSwapLogEntry(args[0], args[1], args[2], args[3])));
+        } else if (op == "settings") {
+            TMemIniFile ini(UserDataPath + QStringLiteral("Ralvesto.ini"));
+            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), args[0].toInt());
+            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Left"), args[1].toInt());
+            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Width"), args[2].toInt());
+            ini.WriteBool(QStringLiteral("Option"), QStringLiteral("Check"), args[3] == "1");
+            ini.UpdateFile();
+            Say("saved", Flag(true));
+        } else if (op == "save") {
+            TStringList lines;
+            for (std::size_t i = 1; i < args.size(); ++i)
+                lines.Add(args[i]);
+            Say("saved", Flag(SaveStringsToFile(lines, args[0], TEncoding::ANSI())));
+        } else if (op == "start") {
+            Start();
+        } else {
+            return Usage();
+        }
+    } catch (const Exception &e) {
+        Say("error", e.Message());
+        status = 1;
+    }
+    Mark("rel:end");
+    Flush();
+    return status;
+}

@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""The fault loop: fails every system call of one program operation in turn.
+
+For each scene (an operation of the program on a fresh folder) the driver runs
+once under strace to list the system calls that the operation itself makes:
+those between its "rel:begin" and "rel:end" markers, each known by its name and
+its ordinal among the calls of that name since the process started (strace
+counts injections the same way). Then, for every such call:
+
+  once     an error at that call only (when=N)
+  lasting  an error at that call and every later call of its name (when=N+)
+  kill     SIGKILL on entering that call, then the program's next start
+  extra    EINTR where the code must retry, EINVAL where renameat2 is refused
+
+After each run the invariants of checks.py must hold: every file's content
+under exactly one name, as far as the failed step got; the log and the
+settings holding their former or their new bytes; no temporary file left;
+the outcome reported as the program reports it, never as a success.
+
+Usage: faultloop.py DRIVER [--scene NAME]... [--jobs N] [--keep] [-v]
+Needs strace; exits 0 with the figures when no invariant was violated.
+"""
+
+import argparse
+import collections
+import concurrent.futures
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import checks  # noqa: E402
+
+# Calls that are not the operation's own business: memory, the markers, the
+# report (writev), signals set-up, identity and exit.
+SKIPPED = {"mmap", "munmap", "mremap", "brk", "mprotect", "madvise", "prctl", "writev",
+           "exit_group", "rt_sigaction", "rt_sigprocmask", "getpid", "gettid", "futex"}
+
+# The error for a once-only fault and for a lasting one.
+ERRORS = {
+    "openat": ("EACCES", "EMFILE"), "open": ("EACCES", "EMFILE"),
+    "read": ("EIO", "EIO"), "pread64": ("EIO", "EIO"),
+    "write": ("ENOSPC", "EIO"), "pwrite64": ("ENOSPC", "EIO"),
+    "fsync": ("EIO", "EIO"), "fdatasync": ("EIO", "EIO"), "syncfs": ("EIO", "EIO"),
+    "close": ("EIO", "EIO"),
+    "rename": ("EXDEV", "EIO"), "renameat": ("EXDEV", "EIO"), "renameat2": ("EXDEV", "EIO"),
+    "link": ("EMLINK", "EIO"), "linkat": ("EMLINK", "EIO"),
+    "unlink": ("EIO", "EBUSY"), "unlinkat": ("EIO", "EBUSY"),
+    "flock": ("ENOLCK", "ENOLCK"),
+    "mkdir": ("EACCES", "ENOSPC"),
+    "chdir": ("EACCES", "ENOENT"),
+    "fchmod": ("EPERM", "EIO"),
+}
+DEFAULT_ERRORS = ("EIO", "EIO")
+# Faults after which the call must be repeated or another way taken, and the
+# operation still succeed.
+EXTRA = {"read": ["EINTR"], "write": ["EINTR"], "flock": ["EINTR"], "renameat2": ["EINVAL"]}
+
+LINE = re.compile(r"^(\d+)\s+(\w+)\((.*)$")
+
+
+def files_scene(root):
+    os.makedirs(os.path.join(root, "files", "w"))
+    os.makedirs(os.path.join(root, "files", "v"))
+    put(root, "files/w/a.txt", b"file zero\n")
+    put(root, "files/v/b.doc", b"file one\n")
+    put(root, "files/w/other.txt", b"unrelated\n")
+    put(root, "files/v/a.doc.bak", b"unrelated too\n")
+
+
+def put(root, rel, data):
+    with open(os.path.join(root, rel), "wb") as f:
+        f.write(data)
+
+
+LOG = os.path.join(checks.data_folder(""), "Ralvesto.log")
+INI = os.path.join(checks.data_folder(""), "Ralvesto.ini")
+SWAP = ("files/w/a.txt", "files/v/b.doc", "files/w/b.txt", "files/v/a.doc")
+TEXT_ARGS = ["save", "{root}/files/notes.txt", "one", "", "two"]
+SWAP_ARGS = ["swap", "{root}/files/w/a.txt", "{root}/files/v/b.doc"]
+FORMER_LOG = (checks.BOM + b"a line written by hand\r\n"
+              + checks.log_entry("/x/a.txt", "/x/b.txt", "/x/b.txt", "/x/a.txt"))
+FORMER_INI = (checks.BOM + b"; written by hand\r\n[window]\r\nTOP=120\r\n\r\n"
+              b"[Notes]\r\nkeep=this\r\n\r\n[Option]\r\nCheck=0\r\n")
+
+
+def with_log(root):
+    files_scene(root)
+    put(root, LOG, FORMER_LOG)
+
+
+def with_ini(root):
+    put(root, INI, FORMER_INI)
+
+
+def with_text(root):
+    os.makedirs(os.path.join(root, "files"))
+    put(root, "files/notes.txt", checks.BOM + b"the former text\r\n")
+    put(root, "files/other.txt", b"unrelated\n")
+
+
+SCENES = {s.name: s for s in [
+    checks.Scene("swap", files_scene, SWAP_ARGS, swap=SWAP),
+    checks.Scene("swap-log", with_log, SWAP_ARGS + ["--log"], outputs=[LOG], swap=SWAP,
+                 silent_loss=True),
+    checks.Scene("swap-link", files_scene, SWAP_ARGS + ["--rename", "link"], swap=SWAP),
+    checks.Scene("log-new", lambda root: None,
+                 ["log", "/x/a.txt", "/x/b.txt", "/x/b.txt", "/x/a.txt"], outputs=[LOG]),
+    checks.Scene("settings", with_ini, ["settings", "30", "40", "500", "1"], outputs=[INI]),
+    # Outside the data folder, a save that was killed is cleaned up by the next
+    # save into the same folder.
+    checks.Scene("text-save", with_text, TEXT_ARGS, outputs=["files/notes.txt"],
+                 recover=(["start"], TEXT_ARGS)),
+]}
+
+
+def parse(trace_path, root):
+    """The main thread's calls between the markers: (name, ordinal, text),
+    the text with the run's folder replaced by {root}, the result dropped."""
+    counts = collections.Counter()
+    calls, inside, main = [], False, None
+    with open(trace_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = LINE.match(line)
+            if not m:
+                continue
+            pid, name, rest = m.groups()
+            main = main or pid
+            if pid != main:
+                continue
+            counts[name] += 1
+            if name == "prctl" and '"rel:begin"' in rest:
+                inside = True
+                continue
+            if name == "prctl" and '"rel:end"' in rest:
+                inside = False
+                continue
+            if inside:
+                calls.append((name, counts[name], normalise(rest, root)))
+    return calls
+
+
+def normalise(rest, root):
+    """The call's first argument, with the run's folder replaced: enough to
+    know one call from another in a run with another folder."""
+    rest = re.sub(r"\.~save-\w+", ".~save-*", rest.replace(root, "{root}"))
+    args = re.split(r", |\)| <unfinished", rest, 2)
+    # At AT_FDCWD the path is what tells the calls apart.
+    return ", ".join(args[:2]) if args[0] == "AT_FDCWD" else args[0]
+
+
+def injected_call(trace_path, root, killed):
+    """(name, first argument) of the call that the fault hit, and whether it
+    came after the begin marker."""
+    inside, main, last = False, None, None
+    with open(trace_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = LINE.match(line)
+            if not m:
+                continue
+            pid, name, rest = m.groups()
+            main = main or pid
+            if pid != main:
+                continue
+            if name == "prctl" and '"rel:begin"' in rest:
+                inside = True
+            if "(INJECTED)" in rest:
+                return (name, normalise(rest, root)), inside
+            last = (name, normalise(rest, root)), inside
+    return (last if killed else (None, False))
+
+
+# Traced in every run besides the faulted call: what shows that a save that
+# reported success made its data and its rename durable.
+TRACED = "prctl,openat,fsync,syncfs,rename"
+
+
+def durability(trace_path, target):
+    """Problems unless the file's data was synced before it was renamed onto
+    the target, and the folder (or its whole file system) after."""
+    synced_data, renamed, folders = False, False, set()
+    with open(trace_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = LINE.match(line)
+            if not m:
+                continue
+            name, rest = m.group(2), m.group(3)
+            ok = re.search(r"\) += (\d+)$", rest.rstrip())
+            if not ok:
+                continue
+            if name == "openat":  # descriptors are reused: the latest open decides
+                (folders.add if "O_DIRECTORY" in rest else folders.discard)(ok.group(1))
+            elif name == "fsync" and not renamed:
+                synced_data = synced_data or rest.split(")")[0] not in folders
+            elif name == "rename" and rest.split(", ")[1].startswith('"%s")' % target):
+                renamed = True
+            elif renamed and (name == "syncfs" or
+                              (name == "fsync" and rest.split(")")[0] in folders)):
+                return [] if synced_data else ["%s renamed before its data was synced" % target]
+    if not renamed:
+        return []
+    return ["%s reported saved, but the rename onto it was never synced" % target]
+
+
+class Loop:
+    def __init__(self, driver, work, keep, verbose):
+        self.driver, self.work, self.keep, self.verbose = driver, work, keep, verbose
+
+    def reference(self, scene):
+        root = scene.make(self.work)
+        trace = os.path.join(self.work, scene.name + ".trace")
+        status, report, err = checks.run_driver(
+            self.driver, scene.argv(root), root, prefix=["strace", "-f", "-qq", "-o", trace])
+        if status != 0 or "error" in report or report.get("saved") == ["false"] or \
+                (scene.swap and report.get("result") != [checks.SUCCESS]):
+            raise SystemExit("%s: the operation fails without a fault: %s %s %s"
+                             % (scene.name, status, report, err))
+        calls = parse(trace, root)
+        after = checks.snapshot(root, placeholder=True)
+        checks.remove_tree(root)
+        return calls, after
+
+    def run(self, scene, reference, call, mode, error):
+        name, ordinal, text = call
+        root = scene.make(self.work)
+        before = checks.snapshot(root)
+        trace = os.path.join(root, "..", os.path.basename(root) + ".trace")
+        if mode == "kill":
+            action, when = "signal=KILL", str(ordinal)
+        else:
+            action = "error=" + error
+            when = "%d+" % ordinal if mode == "lasting" else str(ordinal)
+        prefix = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=%s,%s" % (name, TRACED),
+                  "-e", "inject=%s:%s:when=%s" % (name, action, when)]
+        killed = mode == "kill"
+        status, report, err = checks.run_driver(self.driver, scene.argv(root), root, prefix)
+        problems = []
+        hit, inside = injected_call(trace, root, killed)
+        if hit != (name, text) or not inside:
+            problems.append("harness: the fault hit %s, not %s(%s)" % (hit, name, text))
+        if killed:
+            if status != -9:
+                problems.append("harness: not killed (status %s)" % status)
+            for args in scene.recover:
+                again, again_report, again_err = checks.run_driver(
+                    self.driver, [a.replace("{root}", root) for a in args], root)
+                if again != 0:
+                    problems.append("%s after the kill failed (%s): %s %s"
+                                    % (args[0], again, again_report, again_err.strip()))
+        after = checks.snapshot(root)
+        more, notes = checks.check(scene, root, before, after, status, report, killed, reference)
+        problems += more
+        if not killed and not report.get("error"):
+            for rel in scene.outputs:
+                now = after.get(rel)
+                if now is not None and now != before.get(rel):
+                    problems += durability(trace, os.path.join(root, rel))
+        # A fault that left no trace in the outcome: listed for review.
+        if mode in ("once", "lasting") and status == 0 and not problems and \
+                all(n == "swapped" for n in notes) and report.get("saved") != ["false"]:
+            notes.append("absorbed: %s#%d(%s) %s" % (name, ordinal, text, mode))
+        if problems and self.verbose:
+            print("  %s %s#%d %s: %s | %s" % (scene.name, name, ordinal, mode, report,
+                                              err.strip()[-300:]), file=sys.stderr)
+        if not self.keep or not problems:
+            checks.remove_tree(root)
+            if os.path.exists(trace):
+                os.remove(trace)
+        return problems, notes
+
+
+def plan(calls):
+    runs = []
+    for call in calls:
+        name = call[0]
+        if name in SKIPPED:
+            continue
+        once, lasting = ERRORS.get(name, DEFAULT_ERRORS)
+        runs.append((call, "once", once))
+        runs.append((call, "lasting", lasting))
+        runs.append((call, "kill", None))
+        for error in EXTRA.get(name, []):
+            runs.append((call, "extra", error))
+    return runs
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("driver")
+    parser.add_argument("--scene", action="append", choices=sorted(SCENES))
+    parser.add_argument("--jobs", type=int, default=min(2, os.cpu_count() or 1))
+    parser.add_argument("--keep", action="store_true", help="keep the folders of failed runs")
+    parser.add_argument("-v", "--verbose", action="store_true")
+    args = parser.parse_args()
+    if not shutil.which("strace"):
+        print("SKIP: strace is not installed")
+        return 0
+
+    work = tempfile.mkdtemp(prefix="faultloop-")
+    loop = Loop(os.path.abspath(args.driver), work, args.keep, args.verbose)
+    failed = 0
+    print("%-10s %6s %6s %8s %6s %6s %11s" % ("operation", "points", "once", "lasting", "kill",
+                                            "extra", "violations"))
+    for scene in [SCENES[n] for n in (args.scene or SCENES)]:
+        calls, reference = loop.reference(scene)
+        runs = plan(calls)
+        tally = collections.Counter(mode for _, mode, _ in runs)
+        outcomes = collections.Counter()
+        violations = []
+        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+            futures = {pool.submit(loop.run, scene, reference, *run): run for run in runs}
+            for future in concurrent.futures.as_completed(futures):
+                (name, ordinal, text), mode, error = futures[future]
+                problems, notes = future.result()
+                outcomes.update(notes)
+                for p in problems:
+                    violations.append("%s#%d(%s) %s%s: %s" % (name, ordinal, text, mode,
+                                                              " " + error if error else "", p))
+        points = len({c for c, _, _ in runs})
+        print("%-10s %6d %6d %8d %6d %6d %11d" % (scene.name, points, tally["once"],
+                                                 tally["lasting"], tally["kill"], tally["extra"],
+                                                 len(violations)))
+        if args.verbose:
+            for outcome, count in sorted(outcomes.items()):
+                print("    %5d  %s" % (count, outcome))
+        for v in sorted(violations):
+            print("    VIOLATION " + v)
+        failed += len(violations)
+    if not args.keep:
+        shutil.rmtree(work, ignore_errors=True)
+    print("invariant violations: %d" % failed)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
