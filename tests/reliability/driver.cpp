@@ -1,7 +1,7 @@
 // Test driver of the reliability checks: performs one operation of the program
 // with the program's own code and reports what the program reported.
 //
-//   reliability_driver swap OLD0 OLD1 [--log] [--rename auto|link|checked]
+//   reliability_driver swap OLD0 OLD1 [--log] [--rename auto|link|checked] [--pause]
 //   reliability_driver log OLD0 NEW0 OLD1 NEW1
 //   reliability_driver settings TOP LEFT WIDTH CHECK
 //   reliability_driver save FILE [LINE...]
@@ -10,7 +10,8 @@
 // The data folder is the program's own, under $XDG_DATA_HOME; it is prepared
 // as at start-up before the operation. "start" is the program's next start as
 // far as its files go: the data folder is prepared, then the log and the
-// settings are read back.
+// settings are read back. With --pause the swap waits for a line on its input
+// between the preview and the click, the time a person takes to click.
 //
 // The operation itself runs between two prctl(PR_SET_NAME) calls that name the
 // thread "rel:begin" and "rel:end", so that a tracer can tell its system calls
@@ -155,6 +156,7 @@ int main(int argc, char **argv)
     const std::string op = argv[1];
     const std::vector<String> args(argv + 2, argv + argc);
     bool log = false;
+    bool pause = false;
     if (op == "swap") {
         if (args.size() < 2)
             return Usage();
@@ -162,6 +164,8 @@ int main(int argc, char **argv)
             const String value = i + 1 < args.size() ? args[i + 1] : String();
             if (args[i] == "--log") {
                 log = true;
+            } else if (args[i] == "--pause") {
+                pause = true;
             } else if (args[i] == "--rename" && value == "link") {
                 SetRenameStrategy(TRenameStrategy::LinkUnlink);
                 ++i;
@@ -199,6 +203,11 @@ int main(int argc, char **argv)
         if (!view.ExecuteEnabled()) {
             std::fputs("the two files cannot be swapped\n", stderr);
             return 2;
+        }
+        if (pause) {
+            std::puts("preview");
+            std::fflush(stdout);
+            (void)std::getchar();
         }
     }
 
