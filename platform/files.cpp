@@ -171,8 +171,8 @@ bool CheckedRename(const QByteArray &from, const QByteArray &to)
 }
 
 // A save through a symbolic link replaces the file it points to and keeps the
-// link. Raises when the name cannot be looked at: saving over a link as if it
-// were the file would replace the link.
+// link. Raises when the name or the link cannot be followed: saving over the
+// link as if it were the file would replace the link.
 QByteArray SaveTarget(const String &path, const QByteArray &name)
 {
     struct stat status {};
@@ -185,7 +185,9 @@ QByteArray SaveTarget(const String &path, const QByteArray &name)
         return name;
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr),
                                                          &std::free);
-    return resolved ? QByteArray(resolved.get()) : name;
+    if (!resolved)
+        throw EFCreateError(path, SystemErrorText(errno));
+    return QByteArray(resolved.get());
 }
 
 // The temporary file of a save is named ".~save-" and six letters or digits.

@@ -56,7 +56,7 @@ class Scene:
     arguments, and the files that may change with their allowed contents."""
 
     def __init__(self, name, setup, args, outputs=(), swap=None, silent_loss=False,
-                 recover=(["start"],)):
+                 recover=(["start"],), link_window=False, fuse=False, names=()):
         self.name = name
         self.setup = setup          # function(root): creates the files
         self.args = args            # list of str, "{root}" replaced
@@ -64,9 +64,20 @@ class Scene:
         self.swap = swap            # (old0, old1, new0, new1) relative paths, or None
         self.silent_loss = silent_loss  # a save that another holder blocks is silently lost
         self.recover = recover      # what runs after a kill: the next start, the next save
+        # Renames by link and unlink (no RENAME_NOREPLACE): between the two a
+        # file has both names, one inode. Counted apart, not as a violation.
+        self.link_window = link_window
+        # On a FUSE file system (bindfs) without RENAME_NOREPLACE or O_TMPFILE.
+        self.fuse = fuse
+        # Paths that an error may name besides the outputs (a link to one).
+        self.names = list(outputs) + list(names)
 
     def make(self, parent):
         root = tempfile.mkdtemp(prefix=self.name + "-", dir=parent)
+        if self.fuse:
+            # The whole folder on a FUSE mount of a folder beside it.
+            os.mkdir(root + ".src")
+            subprocess.run(["bindfs", root + ".src", root], check=True)
         os.makedirs(data_folder(root), mode=0o700)
         self.setup(root)
         return root
@@ -76,7 +87,11 @@ class Scene:
 
 
 def run_driver(driver, args, root, prefix=(), timeout=60):
-    proc = subprocess.run(list(prefix) + [driver] + args, cwd=root, env=driver_env(root),
+    env = driver_env(root)
+    if "strace" in prefix:
+        # LeakSanitizer cannot work in a traced process.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+    proc = subprocess.run(list(prefix) + [driver] + args, cwd=root, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
     report = {}
     for line in proc.stdout.decode("utf-8", "replace").splitlines():
@@ -120,15 +135,15 @@ def check(scene, root, before, after, status, report, killed, reference):
             problems.append("driver ended with status %s" % status)
         if status == 1 and not errors:
             problems.append("status 1 without an error report")
-        outputs = [abs_(rel) for rel in scene.outputs]
+        names = [abs_(rel) for rel in scene.names]
         for message in errors:
-            why = message_problem(message, outputs)
+            why = message_problem(message, names)
             if why:
                 problems.append("error text " + why)
 
     changed = set()
     if scene.swap:
-        problems += check_swap(scene, before, after, report, killed, notes, changed)
+        problems += check_swap(scene, root, before, after, report, killed, notes, changed)
 
     for rel in scene.outputs:
         changed.add(rel)
@@ -170,7 +185,7 @@ def check(scene, root, before, after, status, report, killed, reference):
     return problems, notes
 
 
-def check_swap(scene, before, after, report, killed, notes, changed):
+def check_swap(scene, root, before, after, report, killed, notes, changed):
     old0, old1, new0, new1 = scene.swap
     temp = old1 + ".temp"
     changed.update([old0, old1, new0, new1, temp])
@@ -184,9 +199,18 @@ def check_swap(scene, before, after, report, killed, notes, changed):
         "rename 3": ([new0], [temp], False),
         "none": ([new0], [new1], True),
     }
+    names = set(where_a) | set(where_b)
+    if scene.link_window:
+        # Between the link and the unlink of one rename the file has both
+        # names: the rename counts as not done, and the outcome is noted.
+        for old, new in ((old1, temp), (old0, new0), (temp, new1)):
+            for where in (where_a, where_b):
+                if where == sorted([old, new]) and \
+                        os.path.samefile(os.path.join(root, old), os.path.join(root, new)):
+                    notes.append("both names of one rename, one file (link fallback)")
+                    where.remove(new)
     row = next((k for k, (pa, pb, _) in rows.items()
                 if where_a == sorted(pa) and where_b == sorted(pb)), None)
-    names = set(where_a) | set(where_b)
     stray = [p for p in (old0, old1, new0, new1, temp) if p in after and p not in names]
     if row is None:
         problems.append("files not where a failed step leaves them: file 0 at %s, file 1 at %s"
@@ -203,9 +227,26 @@ def check_swap(scene, before, after, report, killed, notes, changed):
     return problems
 
 
-def folder_exists(path):
-    return os.path.isdir(path)
+def bindfs_missing():
+    """Why no FUSE mount can be made here, or None."""
+    if os.geteuid() != 0:
+        return "needs root to mount"
+    if not shutil.which("bindfs"):
+        return "bindfs is not installed"
+    if not os.path.exists("/dev/fuse"):
+        return "/dev/fuse is missing (no FUSE in this container)"
+    return None
+
+
+def unmount(target):
+    for cmd in (["fusermount3", "-u", target], ["fusermount", "-u", target],
+                ["umount", "-l", target]):
+        if shutil.which(cmd[0]) and subprocess.run(cmd, stderr=subprocess.DEVNULL).returncode == 0:
+            return
 
 
 def remove_tree(root):
+    if os.path.ismount(root):
+        unmount(root)
+        shutil.rmtree(root + ".src", ignore_errors=True)
     shutil.rmtree(root, ignore_errors=True)

@@ -34,9 +34,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checks  # noqa: E402
 
 # Calls that are not the operation's own business: memory, the markers, the
-# report (writev), signals set-up, identity and exit.
+# report (writev), signals set-up, identity and exit; and getrandom, which the
+# C library calls only now and then while it picks a temporary name (it falls
+# back to the clock when it fails).
 SKIPPED = {"mmap", "munmap", "mremap", "brk", "mprotect", "madvise", "prctl", "writev",
-           "exit_group", "rt_sigaction", "rt_sigprocmask", "getpid", "gettid", "futex"}
+           "exit_group", "rt_sigaction", "rt_sigprocmask", "getpid", "gettid", "futex",
+           "getrandom"}
 
 # The error for a once-only fault and for a lasting one.
 ERRORS = {
@@ -78,6 +81,7 @@ def put(root, rel, data):
 LOG = os.path.join(checks.data_folder(""), "Ralvesto.log")
 INI = os.path.join(checks.data_folder(""), "Ralvesto.ini")
 SWAP = ("files/w/a.txt", "files/v/b.doc", "files/w/b.txt", "files/v/a.doc")
+SETTINGS_ARGS = ["settings", "30", "40", "500", "1"]
 TEXT_ARGS = ["save", "{root}/files/notes.txt", "one", "", "two"]
 SWAP_ARGS = ["swap", "{root}/files/w/a.txt", "{root}/files/v/b.doc"]
 FORMER_LOG = (checks.BOM + b"a line written by hand\r\n"
@@ -95,6 +99,18 @@ def with_ini(root):
     put(root, INI, FORMER_INI)
 
 
+def with_linked_ini(root):
+    # Settings kept elsewhere (say, with the user's dotfiles) and linked in.
+    put_linked(root, "dotfiles/Ralvesto.ini", INI, FORMER_INI)
+
+
+def put_linked(root, real, link, data):
+    os.makedirs(os.path.dirname(os.path.join(root, real)), exist_ok=True)
+    put(root, real, data)
+    os.symlink(os.path.relpath(os.path.join(root, real), os.path.dirname(os.path.join(root, link))),
+               os.path.join(root, link))
+
+
 def with_text(root):
     os.makedirs(os.path.join(root, "files"))
     put(root, "files/notes.txt", checks.BOM + b"the former text\r\n")
@@ -105,14 +121,25 @@ SCENES = {s.name: s for s in [
     checks.Scene("swap", files_scene, SWAP_ARGS, swap=SWAP),
     checks.Scene("swap-log", with_log, SWAP_ARGS + ["--log"], outputs=[LOG], swap=SWAP,
                  silent_loss=True),
-    checks.Scene("swap-link", files_scene, SWAP_ARGS + ["--rename", "link"], swap=SWAP),
+    checks.Scene("swap-link", files_scene, SWAP_ARGS + ["--rename", "link"], swap=SWAP,
+                 link_window=True),
     checks.Scene("log-new", lambda root: None,
                  ["log", "/x/a.txt", "/x/b.txt", "/x/b.txt", "/x/a.txt"], outputs=[LOG]),
-    checks.Scene("settings", with_ini, ["settings", "30", "40", "500", "1"], outputs=[INI]),
+    checks.Scene("settings", with_ini, SETTINGS_ARGS, outputs=[INI]),
+    # The settings linked in from elsewhere: the link stays, the file it
+    # points to is saved, a save killed there is cleaned up by the next save.
+    checks.Scene("settings-link", with_linked_ini, SETTINGS_ARGS,
+                 outputs=["dotfiles/Ralvesto.ini"], names=[INI],
+                 recover=(["start"], SETTINGS_ARGS)),
     # Outside the data folder, a save that was killed is cleaned up by the next
     # save into the same folder.
     checks.Scene("text-save", with_text, TEXT_ARGS, outputs=["files/notes.txt"],
                  recover=(["start"], TEXT_ARGS)),
+    # The fallbacks where the file system has neither RENAME_NOREPLACE nor
+    # O_TMPFILE: renames by link and unlink, saves through named temporary files.
+    checks.Scene("swap-log-fuse", with_log, SWAP_ARGS + ["--log"], outputs=[LOG], swap=SWAP,
+                 silent_loss=True, link_window=True, fuse=True),
+    checks.Scene("settings-fuse", with_ini, SETTINGS_ARGS, outputs=[INI], fuse=True),
 ]}
 
 
@@ -301,9 +328,13 @@ def main():
     work = tempfile.mkdtemp(prefix="faultloop-")
     loop = Loop(os.path.abspath(args.driver), work, args.keep, args.verbose)
     failed = 0
-    print("%-10s %6s %6s %8s %6s %6s %11s" % ("operation", "points", "once", "lasting", "kill",
+    print("%-13s %6s %6s %8s %6s %6s %11s" % ("operation", "points", "once", "lasting", "kill",
                                             "extra", "violations"))
     for scene in [SCENES[n] for n in (args.scene or SCENES)]:
+        why = scene.fuse and checks.bindfs_missing()
+        if why:
+            print("%-13s SKIP: %s" % (scene.name, why))
+            continue
         calls, reference = loop.reference(scene)
         runs = plan(calls)
         tally = collections.Counter(mode for _, mode, _ in runs)
@@ -319,11 +350,11 @@ def main():
                     violations.append("%s#%d(%s) %s%s: %s" % (name, ordinal, text, mode,
                                                               " " + error if error else "", p))
         points = len({c for c, _, _ in runs})
-        print("%-10s %6d %6d %8d %6d %6d %11d" % (scene.name, points, tally["once"],
+        print("%-13s %6d %6d %8d %6d %6d %11d" % (scene.name, points, tally["once"],
                                                  tally["lasting"], tally["kill"], tally["extra"],
                                                  len(violations)))
-        if args.verbose:
-            for outcome, count in sorted(outcomes.items()):
+        for outcome, count in sorted(outcomes.items()):
+            if args.verbose or not outcome.startswith("absorbed"):
                 print("    %5d  %s" % (count, outcome))
         for v in sorted(violations):
             print("    VIOLATION " + v)
