@@ -10,6 +10,7 @@ packages=(
     clang clang-format libclang-rt-14-dev
     strace fonts-ipafont-gothic
     locales
+    python3 bindfs
 )
 
 missing=()

@@ -18,7 +18,8 @@ settings holding their former or their new bytes; no temporary file left;
 the outcome reported as the program reports it, never as a success.
 
 Usage: faultloop.py DRIVER [--scene NAME]... [--jobs N] [--keep] [-v]
-Needs strace; exits 0 with the figures when no invariant was violated.
+Needs strace (and root with bindfs for the FUSE scenes); exits 0 with the
+figures when no invariant was violated, 77 when it cannot run here.
 """
 
 import argparse
@@ -320,10 +321,17 @@ def main():
     parser.add_argument("--jobs", type=int, default=min(2, os.cpu_count() or 1))
     parser.add_argument("--keep", action="store_true", help="keep the folders of failed runs")
     parser.add_argument("-v", "--verbose", action="store_true")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the driver is built with the sanitizers: skip")
     args = parser.parse_args()
+    if args.sanitized:
+        print("SKIP: the sanitizers' runtime writes to pipes of its own while it checks memory, "
+              "so a lasting write fault breaks the runtime rather than the program; "
+              "the loop runs in the normal build")
+        return 77
     if not shutil.which("strace"):
         print("SKIP: strace is not installed")
-        return 0
+        return 77
 
     work = tempfile.mkdtemp(prefix="faultloop-")
     loop = Loop(os.path.abspath(args.driver), work, args.keep, args.verbose)
