@@ -250,7 +250,7 @@ class Loop:
         checks.remove_tree(root)
         return calls, after
 
-    def run(self, scene, reference, call, mode, error):
+    def run(self, scene, reference, renames, call, mode, error):
         name, ordinal, text = call
         root = scene.make(self.work)
         before = checks.snapshot(root)
@@ -280,6 +280,11 @@ class Loop:
         after = checks.snapshot(root)
         more, notes = checks.check(scene, root, before, after, status, report, killed, reference)
         problems += more
+        # A fault at the swap's k-th rename stops it exactly there.
+        step = scene.swap and name == "renameat2" and error != "EINVAL" and \
+            renames.index(ordinal) + 1
+        if step and "stopped at rename %d" % step not in notes:
+            problems.append("a fault at rename %d left %s" % (step, notes))
         if not killed and not report.get("error"):
             for rel in scene.outputs:
                 now = after.get(rel)
@@ -345,11 +350,13 @@ def main():
             continue
         calls, reference = loop.reference(scene)
         runs = plan(calls)
+        # The swap's three renames, by their ordinals.
+        renames = [ordinal for name, ordinal, _ in calls if name == "renameat2"][:3]
         tally = collections.Counter(mode for _, mode, _ in runs)
         outcomes = collections.Counter()
         violations = []
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            futures = {pool.submit(loop.run, scene, reference, *run): run for run in runs}
+            futures = {pool.submit(loop.run, scene, reference, renames, *run): run for run in runs}
             for future in concurrent.futures.as_completed(futures):
                 (name, ordinal, text), mode, error = futures[future]
                 problems, notes = future.result()
