@@ -340,15 +340,18 @@ TFileLock::~TFileLock()
         ::close(FHandle);
 }
 
-String ExeFolder()
+String ExeFileName()
 {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (length <= 0)
-        return String();
-    const QByteArray exe(buffer, length);
-    const qsizetype slash = exe.lastIndexOf('/');
-    return QFile::decodeName(exe.left(slash > 0 ? slash : 1));
+    return length > 0 ? QFile::decodeName(QByteArray(buffer, length)) : String();
+}
+
+String ExeFolder()
+{
+    const String exe = ExeFileName();
+    const qsizetype slash = exe.lastIndexOf(u'/');
+    return exe.left(slash > 0 ? slash : 1);
 }
 
 String CurrentFolder()

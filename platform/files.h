@@ -54,6 +54,8 @@ private:
     int FHandle = -1;
 };
 
+// The full path of the running executable; empty when it cannot be read.
+String ExeFileName();
 // The folder of the running executable, without a trailing separator (the
 // root keeps its '/').
 String ExeFolder();
