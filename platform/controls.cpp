@@ -322,10 +322,17 @@ void TWinControl::FontChanged()
     }
 }
 
+void TWinControl::AfterLoad()
+{
+    TControl::AfterLoad();
+    Realign();
+}
+
 void TWinControl::Realign()
 {
-    // Placing a child asks its parent to realign again.
-    if (FAligning)
+    // Placing a child asks its parent to realign again. While the properties
+    // are loaded, the designed bounds decide the order from each edge.
+    if (FAligning || (ComponentState() & csLoading))
         return;
     FAligning = true;
     struct TDone {

@@ -125,8 +125,10 @@ public:
     // The size of the area inside the frame, where the children stand.
     virtual int ClientWidth() const { return Width(); }
     virtual int ClientHeight() const { return Height(); }
-    // Places the aligned children in the client area.
+    // Places the aligned children in the client area; not while loading.
     void Realign();
+    // Ends loading with a realignment.
+    void AfterLoad() override;
 
     // The place among the parent's windowed children that the keyboard focus
     // visits: 0 first. Setting it moves the others up or down.

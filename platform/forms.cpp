@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "platform/application.h"
 
@@ -166,8 +167,11 @@ void TCustomForm::WndProc(TMessage &Message)
             return;
         case QEvent::Move:
         case QEvent::Resize:
+            SyncBounds(false);
+            break;
         case QEvent::Show:
-            SyncBounds();
+            // A window's first showing tells its size, whether it changed or not.
+            SyncBounds(!std::exchange(FShown, true));
             break;
         default:
             break;
@@ -227,7 +231,7 @@ void TCustomForm::UpdateBounds()
                 widget->height() + FFrame.Top + FFrame.Bottom);
 }
 
-void TCustomForm::SyncBounds()
+void TCustomForm::SyncBounds(bool Announce)
 {
     QWidget *widget = Widget();
     if (FSyncing || !widget->isWindow())
@@ -244,7 +248,7 @@ void TCustomForm::SyncBounds()
     const QRect outer = widget->frameGeometry();
     const bool resized = outer.width() != Width() || outer.height() != Height();
     StoreBounds(outer.x(), outer.y(), outer.width(), outer.height());
-    if (resized)
+    if (resized || Announce)
         Resized();
 }
 

@@ -78,8 +78,9 @@ private:
 
     void ApplyFlags();
     void ApplyConstraints();
-    // Takes the geometry that the window system or the user gave the window.
-    void SyncBounds();
+    // Takes the geometry that the window system or the user gave the window;
+    // Announce raises the resize handling even when the size stays.
+    void SyncBounds(bool Announce);
     TFrame CurrentFrame() const;
     void SetClientSize(int AWidth, int AHeight);
 
@@ -89,6 +90,7 @@ private:
     TFrame FFrame;
     bool FKeepOuterWidth = false;
     bool FSyncing = false;
+    bool FShown = false;
     TNotifyEvent FOnCreate;
     TCloseQueryEvent FOnCloseQuery;
     TConstrainedResizeEvent FOnConstrainedResize;

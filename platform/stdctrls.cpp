@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "platform/application.h"
@@ -11,30 +11,41 @@
 
 namespace {
 
-// A list widget that scrolls horizontally over the extent it is given, as a
-// list box does, instead of over the width of its rows.
+// Rows as wide as the horizontal extent: the list then scrolls over the extent
+// it is given, as a list box does, instead of over the width of its rows.
+class TExtentDelegate : public QStyledItemDelegate {
+public:
+    TExtentDelegate(QObject *parent, const int &extent)
+        : QStyledItemDelegate(parent), FExtent(extent)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {FExtent, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+
+private:
+    const int &FExtent;
+};
+
 class TListWidget : public QListWidget {
 public:
     explicit TListWidget(QWidget *parent) : QListWidget(parent)
     {
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         setSelectionMode(QAbstractItemView::SingleSelection);
+        // A list box clips a row at its edge.
+        setTextElideMode(Qt::ElideNone);
+        setItemDelegate(new TExtentDelegate(this, FHorizontalExtent));
     }
 
     int HorizontalExtent() const { return FHorizontalExtent; }
     void SetHorizontalExtent(int extent)
     {
         FHorizontalExtent = std::max(0, extent);
-        updateGeometries();
-    }
-
-protected:
-    void updateGeometries() override
-    {
-        QListWidget::updateGeometries();
-        const int width = viewport()->width();
-        horizontalScrollBar()->setRange(0, std::max(0, FHorizontalExtent - width));
-        horizontalScrollBar()->setPageStep(width);
+        scheduleDelayedItemsLayout();
+        executeDelayedItemsLayout();
     }
 
 private:
