@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <exception>
@@ -14,13 +15,19 @@
 namespace {
 TApplication TheApplication;
 
-// The program's icon: every image compiled in under :/icons/.
+// The program's icon: every PNG image compiled in under :/icons/. Read as PNG
+// without guessing the format, Qt loads none of its image format plugins.
 QIcon ProgramIcon()
 {
     QIcon icon;
     const QDir folder(QStringLiteral(":/icons"));
-    for (const QString &name : folder.entryList(QDir::Files))
-        icon.addFile(folder.filePath(name));
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        if (!name.endsWith(QStringLiteral(".png")))
+            continue;
+        QImageReader reader(folder.filePath(name), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 } // namespace
@@ -51,16 +58,17 @@ void TApplication::Initialize()
         static char *argv[] = {name.data(), nullptr};
         FQtApplication = std::make_unique<QApplication>(argc, argv);
     }
+    if (std::exchange(FInitialized, true))
+        return;
     // The main form's close decides when Run ends, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
 #if QT_CONFIG(sessionmanager)
-    if (!std::exchange(FSessionHooked, true))
-        QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
-                         [this](QSessionManager &manager) {
-                             if (!QueryEndSession())
-                                 manager.cancel();
-                         });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                     [this](QSessionManager &manager) {
+                         if (!QueryEndSession())
+                             manager.cancel();
+                     });
 #endif
 }
 

@@ -79,7 +79,7 @@ private:
     TCustomForm *FMainForm = nullptr;
     bool FMainFormOnTaskBar = false;
     bool FTerminated = false;
-    bool FSessionHooked = false;
+    bool FInitialized = false;
     TExceptionEvent FOnException;
     TErrorBoxEvent FOnErrorBox;
 };
