@@ -216,8 +216,8 @@ void TCustomForm::UpdateBounds()
         TWinControl::UpdateBounds();
         return;
     }
+    // The frame as last seen: a frame that changes is taken up by SyncBounds.
     FSyncing = true;
-    FFrame = CurrentFrame();
     ApplyConstraints();
     if (widget->pos() != QPoint(Left(), Top()))
         widget->move(Left(), Top());
@@ -237,6 +237,8 @@ void TCustomForm::SyncBounds(bool Announce)
     if (FSyncing || !widget->isWindow())
         return;
     FSyncing = true;
+    const QSize oldOuter(Width(), Height());
+    const QSize oldClient(ClientWidth(), ClientHeight());
     const TFrame frame = CurrentFrame();
     if (!(frame == FFrame)) {
         FFrame = frame;
@@ -246,8 +248,10 @@ void TCustomForm::SyncBounds(bool Announce)
     ApplyConstraints();
     FSyncing = false;
     const QRect outer = widget->frameGeometry();
-    const bool resized = outer.width() != Width() || outer.height() != Height();
     StoreBounds(outer.x(), outer.y(), outer.width(), outer.height());
+    // A frame that the window system tells late may change the client area alone.
+    const bool resized =
+        QSize(Width(), Height()) != oldOuter || QSize(ClientWidth(), ClientHeight()) != oldClient;
     if (resized || Announce)
         Resized();
 }

@@ -63,6 +63,9 @@ TEST_P(SettingsTest, ValuesReachTheWindowAndClosingWritesTheFile)
         EXPECT_EQ(window->frameGeometry().width(), *c.Width);
     }
     EXPECT_EQ(form.ListBox->Width(), form.Width() / 2);
+    // The controls fill the client area inside the frame.
+    EXPECT_EQ(WidgetOf(form.Panel1)->geometry(),
+              QRect(0, window->height() - 41, window->width(), 41));
     Click(form.BtnClose);
     EXPECT_TRUE(boxes.Items.empty());
     EXPECT_FALSE(form.Visible());
