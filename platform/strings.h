@@ -50,14 +50,16 @@ public:
     // a failed save leaves the former file as it was.
     void SaveToFile(const String &path, const TEncoding &encoding) const;
 
-    // The rows as the bytes of a text file, and back.
+    // The rows as the bytes of a text file, and back. A string list keeps a share
+    // of the bytes it was set from.
     QByteArray ToBytes(const TEncoding &encoding) const;
     void SetFromBytes(const QByteArray &bytes, const TEncoding &encoding);
 
 protected:
     // A row that the list holds as bytes already, exactly as the encoding would
     // write it, and the line break that followed it there. Both views point
-    // into the list's own buffer, the break directly after the row.
+    // into the list's own buffer, the break directly after the row, and stay
+    // valid until the list is changed.
     struct TStoredRow {
         QByteArrayView Bytes;
         QByteArrayView Break;
