@@ -245,14 +245,16 @@ std::optional<TStrings::TStoredRow> TStringList::StoredRow(int index,
     const TLine &line = FLines[size_t(index)];
     if (line.Start < 0 || !FLoadedExact || encoding != FLoadedEncoding)
         return std::nullopt;
-    // A loaded row ends where its break begins: CR LF, CR or LF, or none after the last.
-    const QByteArrayView loaded(FLoaded);
+    // A loaded row ends where its break begins: CR LF, CR or LF, or none after
+    // the last. Read straight from the buffer: this runs for every row of a save.
+    const char *const bytes = FLoaded.constData();
+    const qsizetype size = FLoaded.size();
     const qsizetype end = line.Start + line.Size;
     qsizetype breakSize = 0;
-    if (end < loaded.size())
-        breakSize =
-            loaded[end] == '\r' && end + 1 < loaded.size() && loaded[end + 1] == '\n' ? 2 : 1;
-    return TStoredRow{loaded.sliced(line.Start, line.Size), loaded.sliced(end, breakSize)};
+    if (end < size)
+        breakSize = bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n' ? 2 : 1;
+    return TStoredRow{QByteArrayView(bytes + line.Start, line.Size),
+                      QByteArrayView(bytes + end, breakSize)};
 }
 
 void TStringList::SetLines(const QByteArray &bytes, qsizetype start, const TEncoding &encoding)
