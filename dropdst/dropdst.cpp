@@ -1,1 +1,76 @@
-// placeholder until the module is written
+#include "dropdst/dropdst.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "platform/application.h"
+
+namespace {
+// The system's path limit plus the terminating zero unit. A longer name
+// arrives cut to the limit.
+constexpr UINT NameBufferSize = PATH_MAX + 1;
+} // namespace
+
+TDropDst::TDropDst(TComponent *AOwner) : TControlHook(AOwner) {}
+
+void TDropDst::AfterLoad()
+{
+    TControlHook::AfterLoad();
+    UpdateDragAccept();
+}
+
+void TDropDst::TargetHandleChanged(THandleChange Kind)
+{
+    TControlHook::TargetHandleChanged(Kind);
+    UpdateDragAccept();
+}
+
+void TDropDst::TargetWndProc(TMessage &Message)
+{
+    if (Message.Msg != WM_DROPFILES) {
+        TControlHook::TargetWndProc(Message);
+        return;
+    }
+    // The control's own window procedure never sees the drop.
+    const auto drop = HDROP(Message.WParam);
+    try {
+        DoFileDrop(drop);
+    } catch (...) {
+        Application->HandleException(this);
+    }
+    DragFinish(drop);
+}
+
+void TDropDst::UpdateDragAccept()
+{
+    // The remembered handle only: asking the control could create a window.
+    const HWND wnd = HWndHookTarget();
+    if (wnd == 0 || !IsWindow(wnd))
+        return;
+    DragAcceptFiles(wnd, FAcceptDrop);
+}
+
+void TDropDst::DoFileDrop(HDROP Drop)
+{
+    if (!FOnFileDrop)
+        return;
+    TStringList files;
+    std::array<char16_t, NameBufferSize> name;
+    const UINT count = DragQueryFileW(Drop, DRAG_QUERY_COUNT, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        DragQueryFileW(Drop, i, name.data(), NameBufferSize);
+        const auto end = std::find(name.begin(), name.end(), u'\0');
+        files.Add(String::fromUtf16(name.data(), end - name.begin()));
+    }
+    const TPoint point = DragQueryPoint(Drop);
+    FOnFileDrop(this, files, point.X, point.Y);
+}
+
+void TDropDst::ChangeAcceptDrop(bool Value)
+{
+    if (Value == FAcceptDrop)
+        return;
+    FAcceptDrop = Value;
+    UpdateDragAccept();
+}

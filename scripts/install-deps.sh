@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     strace fonts-ipafont-gothic
+    locales
 )
 
 missing=()

@@ -8,6 +8,6 @@ kind=${1:-release}
 "$root/scripts/build.sh" "$kind"
 dir=$root/build
 [ "$kind" = sanitize ] && dir=$root/build-sanitize
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,99 @@
+#include "swap/nameswap.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "swap/swaplog.h"
+#include "tolvik/tolvik.h"
+
+namespace {
+
+// A path with a line break could be neither shown on one row nor logged as one
+// line, so it is refused like a folder.
+bool IsDroppableFile(const String &path)
+{
+    return !path.contains(QLatin1Char('\r')) && !path.contains(QLatin1Char('\n')) &&
+           FileExists(path);
+}
+
+} // namespace
+
+TNameSwap::TNameSwap(TStrings &pairList, TStrings &previewList, TNameSwapView &view)
+    : FPairList(pairList), FPreviewList(previewList), FView(view)
+{
+}
+
+void TNameSwap::TakeDropped(const String &path)
+{
+    if (IsDroppableFile(path) && FPairList.IndexOf(path) == -1)
+        FPairList.Insert(0, path);
+}
+
+void TNameSwap::DecideExecute()
+{
+    FView.SetExecuteEnabled(false);
+    if (FPairList.Count() == 2 && FileExists(FPairList[0]) && FileExists(FPairList[1]))
+        FView.SetExecuteEnabled(true);
+}
+
+void TNameSwap::DropDstFileDrop(const TStrings &files)
+{
+    if (files.Count() == 1) {
+        TakeDropped(files[0]);
+        if (FPairList.Count() > 2)
+            FPairList.Delete(2);
+    } else if (files.Count() == 2) {
+        FPairList.Clear();
+        TakeDropped(files[0]);
+        TakeDropped(files[1]);
+    }
+    FView.FitPairListExtent();
+    FView.SetClearEnabled(FPairList.Count() >= 1);
+    DecideExecute();
+    FPreviewList.Clear();
+    if (!FView.ExecuteEnabled())
+        return;
+
+    const String path0 = FPairList[0];
+    const String path1 = FPairList[1];
+    const String folder0 = ExtractFilePath(path0);
+    const String folder1 = ExtractFilePath(path1);
+    const String base0 = ExtractBaseName(path0);
+    const String base1 = ExtractBaseName(path1);
+    FPreviewList.Add(folder0 + base1 + ExtractFileExt(path0));
+    FPreviewList.Add(folder1 + base0 + ExtractFileExt(path1));
+    // Same folder and same base name: the swap would give each file its own name back.
+    if (folder0 + base1 == folder1 + base0)
+        FView.SetExecuteEnabled(false);
+    FView.FitPreviewListExtent();
+}
+
+void TNameSwap::BtnClearClick()
+{
+    FPairList.Clear();
+    FPreviewList.Clear();
+    FView.SetClearEnabled(false);
+    FView.SetExecuteEnabled(false);
+}
+
+void TNameSwap::BtnExecuteClick()
+{
+    const String oldPath0 = FPairList[0];
+    const String oldPath1 = FPairList[1];
+    const String tempPath = oldPath1 + QStringLiteral(".temp");
+    const String newPath1 = FPreviewList[1];
+    const String newPath0 = FPreviewList[0];
+
+    // A failed rename ends the sequence; the renames already done stay.
+    const bool success = MoveFileW(oldPath1, tempPath) && MoveFileW(oldPath0, newPath0) &&
+                         MoveFileW(tempPath, newPath1);
+
+    if (FPreviewList.Count() == 3)
+        FPreviewList.Delete(2);
+    FPreviewList.Add((success ? QStringLiteral("成功しました") : QStringLiteral("失敗しました")) +
+                     SwapStamp());
+
+    if (success && FView.LogChecked())
+        WriteSwapLogEntry(oldPath0, newPath0, oldPath1, newPath1);
+
+    DecideExecute();
+}

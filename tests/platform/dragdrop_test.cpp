@@ -1,0 +1,180 @@
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "platform/dragdrop.h"
+#include "tests/support/testcontrol.h"
+
+namespace {
+
+std::u16string Units(const char16_t *buffer, UINT length)
+{
+    return std::u16string(buffer, length);
+}
+
+TEST(DragDropTest, QueryFileCountsCopiesAndCutsNames)
+{
+    const HDROP drop = CreateFileDrop({"/tmp/abcdef", "/x"}, {3, 4});
+    struct TCase {
+        UINT File;
+        bool WithBuffer;
+        UINT Count;
+        UINT Expected;
+        std::u16string Copied; // up to the zero unit, which must be there
+    };
+    const TCase cases[] = {
+        {DRAG_QUERY_COUNT, false, 0, 2, {}},
+        {0, false, 0, 11, {}},             // the length it needs, without the zero
+        {0, true, 12, 11, u"/tmp/abcdef"}, // fits with its zero unit
+        {0, true, 11, 10, u"/tmp/abcde"},  // cut to the capacity less one
+        {0, true, 1, 0, u""},              // room for the zero unit only
+        {1, true, 100, 2, u"/x"},
+        {2, true, 100, 0, u"?"}, // no such name: buffer untouched
+        {0, true, 0, 0, u"?"},   // no room at all: buffer untouched
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File * 1000 + c.Count);
+        char16_t buffer[100] = u"?";
+        const UINT result = DragQueryFileW(drop, c.File, c.WithBuffer ? buffer : nullptr, c.Count);
+        EXPECT_EQ(result, c.Expected);
+        if (c.WithBuffer) {
+            EXPECT_EQ(Units(buffer, std::char_traits<char16_t>::length(buffer)), c.Copied);
+        }
+    }
+    EXPECT_EQ(DragQueryPoint(drop).X, 3);
+    EXPECT_EQ(DragQueryPoint(drop).Y, 4);
+
+    DragFinish(drop);
+    EXPECT_EQ(DragQueryFileW(drop, DRAG_QUERY_COUNT, nullptr, 0), 0u);
+    EXPECT_EQ(DragQueryPoint(drop).X, 0);
+}
+
+struct TDropCapture : TObject {
+    TWndMethod Next;
+    std::vector<String> Files;
+    TPoint Point;
+    int Drops = 0;
+
+    void WndProc(TMessage &Message)
+    {
+        if (Message.Msg == WM_DROPFILES) {
+            const auto drop = HDROP(Message.WParam);
+            char16_t name[64];
+            for (UINT i = 0; i < DragQueryFileW(drop, DRAG_QUERY_COUNT, nullptr, 0); ++i) {
+                const UINT length = DragQueryFileW(drop, i, name, 64);
+                Files.push_back(String::fromUtf16(name, length));
+            }
+            Point = DragQueryPoint(drop);
+            DragFinish(drop);
+            ++Drops;
+        }
+        Next(Message);
+    }
+};
+
+class DragDropWindowTest : public testing::Test {
+protected:
+    DragDropWindowTest() : FList(nullptr, &FTrace)
+    {
+        FHandle = FList.Handle();
+        FCapture.Next = FList.WindowProc();
+        FList.SetWindowProc(TWndMethod::Bind<&TDropCapture::WndProc>(&FCapture));
+        Widget()->resize(200, 150);
+        FTrace.clear();
+    }
+
+    QListWidget *Widget() { return static_cast<QListWidget *>(FindWindowWidget(FList.Handle())); }
+
+    static QMimeData *Urls(const QList<QUrl> &urls)
+    {
+        auto *data = new QMimeData;
+        data->setUrls(urls);
+        return data;
+    }
+
+    // Whether a drag enter and a drag move over the viewport are accepted.
+    bool DragAccepted(const QList<QUrl> &urls,
+                      Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
+    {
+        const std::unique_ptr<QMimeData> data(Urls(urls));
+        QDragEnterEvent enter({5, 5}, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Widget()->viewport(), &enter);
+        QDragMoveEvent move({6, 6}, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Widget()->viewport(), &move);
+        EXPECT_EQ(enter.isAccepted(), move.isAccepted());
+        if (enter.isAccepted()) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        }
+        return enter.isAccepted();
+    }
+
+    std::string FTrace;
+    TDropCapture FCapture; // outlives the list: its WM_DESTROY passes the capture
+    TTestControl FList;
+    HWND FHandle = 0;
+};
+
+TEST_F(DragDropWindowTest, OnlyARegisteredWindowTakesDragsOfLocalFilesAsCopies)
+{
+    const QList<QUrl> local{QUrl::fromLocalFile("/tmp/a.txt")};
+    const QList<QUrl> remote{QUrl("https://example.org/a.txt")};
+    EXPECT_FALSE(DragAccepted(local));
+    DragAcceptFiles(FHandle, true);
+    EXPECT_TRUE(WindowAcceptsFiles(FHandle));
+    EXPECT_TRUE(DragAccepted(local));
+    EXPECT_TRUE(DragAccepted(remote + local));
+    EXPECT_FALSE(DragAccepted(remote));
+    // A source that offers only to move the files would delete them.
+    EXPECT_FALSE(DragAccepted(local, Qt::MoveAction));
+    DragAcceptFiles(FHandle, false);
+    EXPECT_FALSE(DragAccepted(local));
+}
+
+TEST_F(DragDropWindowTest, DropPostsTheLocalPathsInOrderWithTheClientPoint)
+{
+    DragAcceptFiles(FHandle, true);
+    const std::unique_ptr<QMimeData> data(
+        Urls({QUrl::fromLocalFile("/tmp/b c.txt"), QUrl("https://example.org/x"),
+              QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b c.txt")}));
+    // Qt delivers a drop only after an accepted drag enter.
+    const auto dropAt = [&](QWidget *receiver, QPoint point) {
+        QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &enter);
+        QDropEvent drop(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    };
+
+    dropAt(Widget()->viewport(), {7, 9});
+    EXPECT_EQ(FCapture.Drops, 0); // posted, not sent
+    QCoreApplication::processEvents();
+    ASSERT_EQ(FCapture.Drops, 1);
+    EXPECT_EQ(FTrace, "own:dropfiles ");
+    EXPECT_EQ(FCapture.Files, (std::vector<String>{"/tmp/b c.txt", "/tmp/a.txt", "/tmp/b c.txt"}));
+    EXPECT_EQ(FCapture.Point.X, 7);
+    EXPECT_EQ(FCapture.Point.Y, 9);
+
+    // A drop on the list's frame still counts from the client area (the viewport).
+    const QPoint offset = Widget()->viewport()->pos();
+    ASSERT_NE(offset, QPoint(0, 0));
+    dropAt(Widget(), {20, 30});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FCapture.Point.X, 20 - offset.x());
+    EXPECT_EQ(FCapture.Point.Y, 30 - offset.y());
+}
+
+TEST_F(DragDropWindowTest, RegistrationGoesWithTheHandle)
+{
+    DragAcceptFiles(FHandle, true);
+    FList.RecreateWnd();
+    EXPECT_FALSE(WindowAcceptsFiles(FHandle));
+    EXPECT_FALSE(WindowAcceptsFiles(FList.Handle()));
+    EXPECT_FALSE(DragAccepted({QUrl::fromLocalFile("/tmp/a.txt")}));
+    DragAcceptFiles(FHandle, true); // a stale handle changes nothing
+    EXPECT_FALSE(WindowAcceptsFiles(FList.Handle()));
+}
+
+} // namespace

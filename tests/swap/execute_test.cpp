@@ -1,0 +1,153 @@
+// The swap through the temporary name, the result line and the decision on
+// Execute afterwards.
+#include <QDirIterator>
+#include <map>
+
+#include "platform/files.h"
+#include "tests/swap/swapfixture.h"
+
+namespace {
+
+const String Stamp = QStringLiteral("(2024/03/05 14:07:09)");
+const String Success = QStringLiteral("成功しました");
+const String Failure = QStringLiteral("失敗しました");
+
+class ExecuteTest : public SwapTest {
+protected:
+    void TearDown() override
+    {
+        SetRenameStrategy(TRenameStrategy::Auto);
+        SwapTest::TearDown();
+    }
+
+    // Every file under the temporary folder, by its path relative to it.
+    std::map<String, QByteArray> Files() const
+    {
+        std::map<String, QByteArray> files;
+        QDirIterator it(FDir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const String path = it.next();
+            files[QDir(FDir.Path()).relativeFilePath(path)] = Content(path);
+        }
+        return files;
+    }
+};
+
+struct SwapCase {
+    const char *name;
+    const char *path0, *path1; // pair rows 0 and 1
+    const char *blocker;       // an unrelated file already there, or null
+    const char *at0, *at1;     // where file 0 and file 1 stand afterwards
+    bool success;
+    bool executeAfter;
+};
+
+const SwapCase SwapCases[] = {
+    {"one folder, one extension", "a.txt", "b.txt", nullptr, "b.txt", "a.txt", true, true},
+    {"different extensions", "a.txt", "b.doc", nullptr, "b.txt", "a.doc", true, false},
+    {"different folders", "one/a.txt", "two/b.doc", nullptr, "one/b.txt", "two/a.doc", true, false},
+    {"temporary path taken", "a.txt", "b.txt", "b.txt.temp", "a.txt", "b.txt", false, true},
+    {"new path 0 taken", "a.txt", "b.doc", "b.txt", "a.txt", "b.doc.temp", false, false},
+    {"new path 1 taken", "a.txt", "b.doc", "a.doc", "b.txt", "b.doc.temp", false, false},
+};
+
+// Each case runs with every rename strategy: no step may replace a file.
+class SwapTableTest : public ExecuteTest, public testing::WithParamInterface<TRenameStrategy> {};
+
+TEST_P(SwapTableTest, WhereEachFileStands)
+{
+    SetRenameStrategy(GetParam());
+    for (const SwapCase &c : SwapCases) {
+        SCOPED_TRACE(c.name);
+        QDir(FDir.Path()).removeRecursively();
+        QDir().mkpath(FDir.Path());
+        const String path0 = MakeFile(c.path0, "file 0");
+        const String path1 = MakeFile(c.path1, "file 1");
+        if (c.blocker)
+            MakeFile(c.blocker, "blocker");
+        Pair(path0, path1);
+        const QStringList preview = Rows(FPreviewList);
+        ASSERT_TRUE(FView.Execute);
+
+        FSwap.BtnExecuteClick();
+
+        std::map<String, QByteArray> expected{{c.at0, "file 0"}, {c.at1, "file 1"}};
+        if (c.blocker)
+            expected[c.blocker] = "blocker";
+        EXPECT_EQ(Files(), expected);
+        EXPECT_EQ(Rows(FPairList), (QStringList{path0, path1}));
+        EXPECT_EQ(Rows(FPreviewList),
+                  preview + QStringList{(c.success ? Success : Failure) + Stamp});
+        EXPECT_EQ(FView.Execute, c.executeAfter);
+        EXPECT_TRUE(FView.Clear);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, SwapTableTest,
+                         testing::Values(TRenameStrategy::Auto, TRenameStrategy::LinkUnlink,
+                                         TRenameStrategy::CheckedRename),
+                         [](const testing::TestParamInfo<TRenameStrategy> &info) {
+                             switch (info.param) {
+                             case TRenameStrategy::Auto:
+                                 return "Auto";
+                             case TRenameStrategy::LinkUnlink:
+                                 return "LinkUnlink";
+                             case TRenameStrategy::CheckedRename:
+                                 return "CheckedRename";
+                             }
+                             return "Unknown";
+                         });
+
+TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
+{
+    const TDateTime second{2024, 3, 5, 14, 7, 10, 0};
+    const TDateTime third{2024, 3, 5, 14, 7, 11, 0};
+    SetClockReadings({FirstTime, second, third});
+    const String a = MakeFile("a.txt", "file a");
+    const String b = MakeFile("b.txt", "file b");
+    Pair(a, b);
+    const int previewFits = FView.PreviewFits;
+
+    FSwap.BtnExecuteClick();
+    EXPECT_EQ(Content(a), "file b");
+    EXPECT_EQ(Content(b), "file a");
+    EXPECT_TRUE(FView.Execute);
+
+    FSwap.BtnExecuteClick();
+    EXPECT_EQ(Content(a), "file a");
+    EXPECT_EQ(Content(b), "file b");
+    EXPECT_TRUE(FView.Execute);
+    EXPECT_EQ(Rows(FPreviewList), (QStringList{b, a, Success + "(2024/03/05 14:07:10)"}));
+
+    MakeFile("b.txt.temp");
+    FSwap.BtnExecuteClick();
+    EXPECT_EQ(Rows(FPreviewList), (QStringList{b, a, Failure + "(2024/03/05 14:07:11)"}));
+    EXPECT_TRUE(FView.Execute);
+    // The result line leaves the preview's scroll range as the drop set it.
+    EXPECT_EQ(FView.PreviewFits, previewFits);
+}
+
+TEST_F(ExecuteTest, AtExactlyMidnightTheStampHoldsTheDateAlone)
+{
+    SetClockReadings({{2024, 12, 31, 0, 0, 0, 0}});
+    Pair(MakeFile("a.txt"), MakeFile("b.txt"));
+
+    FSwap.BtnExecuteClick();
+
+    EXPECT_EQ(FPreviewList[2], Success + "(2024/12/31)");
+}
+
+TEST_F(ExecuteTest, ClearAfterASwapRemovesTheResultLine)
+{
+    Pair(MakeFile("a.txt"), MakeFile("b.txt"));
+    FSwap.BtnExecuteClick();
+    ASSERT_EQ(FPreviewList.Count(), 3);
+
+    FSwap.BtnClearClick();
+
+    EXPECT_EQ(FPreviewList.Count(), 0);
+    EXPECT_EQ(FPairList.Count(), 0);
+    EXPECT_FALSE(FView.Execute);
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// Drops onto the pair list, the button decisions, the preview and Clear.
+#include "tests/swap/swapfixture.h"
+
+namespace {
+
+using PairListTest = SwapTest;
+
+TEST_F(PairListTest, OneFileOntoTheEmptyListEnablesOnlyClear)
+{
+    const String a = MakeFile("a.txt");
+    Drop({a});
+
+    EXPECT_EQ(Rows(FPairList), QStringList{a});
+    EXPECT_TRUE(FView.Clear);
+    EXPECT_FALSE(FView.Execute);
+    EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+    EXPECT_EQ(FView.PairFits, 1);
+    EXPECT_EQ(FView.PreviewFits, 0);
+}
+
+TEST_F(PairListTest, FilesDroppedOneAtATimeStackNewestFirstAndKeepTwo)
+{
+    const String a = MakeFile("one/a.txt");
+    const String b = MakeFile("two/b.doc");
+    const String c = MakeFile("c.txt");
+
+    Drop({a});
+    Drop({b});
+    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_TRUE(FView.Clear);
+    EXPECT_TRUE(FView.Execute);
+    // B's folder with A's base name and B's extension, then the reverse.
+    EXPECT_EQ(Rows(FPreviewList), (QStringList{Path("two/a.doc"), Path("one/b.txt")}));
+    EXPECT_EQ(FView.PreviewFits, 1);
+
+    Drop({c});
+    EXPECT_EQ(Rows(FPairList), (QStringList{c, b}));
+    EXPECT_EQ(Rows(FPreviewList), (QStringList{Path("b.txt"), Path("two/c.doc")}));
+    EXPECT_EQ(FView.PairFits, 3);
+}
+
+TEST_F(PairListTest, DroppingAListedFileAgainKeepsTheOrderButRecomputes)
+{
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.doc");
+    Drop({a});
+    Drop({b});
+    FPreviewList.Add(QStringLiteral("成功しました(earlier)"));
+    ASSERT_TRUE(QFile::remove(b));
+
+    Drop({a});
+
+    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_TRUE(FView.Clear);
+    EXPECT_FALSE(FView.Execute);
+    EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+}
+
+TEST_F(PairListTest, PathsAreComparedExactlySoOtherLetterCaseIsAnotherFile)
+{
+    const String lower = MakeFile("report.txt", "lower");
+    const String upper = MakeFile("Report.txt", "upper");
+    Drop({lower});
+    Drop({upper});
+
+    EXPECT_EQ(Rows(FPairList), (QStringList{upper, lower}));
+    EXPECT_TRUE(FView.Execute);
+    EXPECT_EQ(Rows(FPreviewList), (QStringList{lower, upper}));
+
+    // Other letter case naming no file at all is not taken.
+    Drop({Path("REPORT.txt")});
+    EXPECT_EQ(Rows(FPairList), (QStringList{upper, lower}));
+}
+
+TEST_F(PairListTest, TwoDroppedTogetherReplaceThePairSecondOnTop)
+{
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.txt");
+    Drop({MakeFile("old.txt")});
+
+    Drop({a, b});
+    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_TRUE(FView.Execute);
+
+    // The same path twice is taken once.
+    Drop({a, a});
+    EXPECT_EQ(Rows(FPairList), QStringList{a});
+    EXPECT_FALSE(FView.Execute);
+}
+
+// Items that are not existing files are skipped; a path with a line break
+// counts as no file even when one exists under it.
+TEST_F(PairListTest, TwoDroppedTogetherSkipWhatIsNotAPlainFile)
+{
+    const String file = MakeFile("a.txt");
+    const String folder = MakeFolder("folder");
+    const String broken = MakeFile("line\nbreak.txt");
+    const String carriage = MakeFile("carriage\rreturn.txt");
+    struct Case {
+        const char *name;
+        String first, second;
+        QStringList pair;
+        bool clear;
+    };
+    const Case cases[] = {
+        {"file and folder", file, folder, {file}, true},
+        {"folder and file", folder, file, {file}, true},
+        {"two folders", folder, MakeFolder("other"), {}, false},
+        {"missing and file", Path("missing.txt"), file, {file}, true},
+        {"line feed", broken, file, {file}, true},
+        {"carriage return", file, carriage, {file}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Drop({MakeFile("x.txt"), MakeFile("y.txt")});
+        Drop({c.first, c.second});
+        EXPECT_EQ(Rows(FPairList), c.pair);
+        EXPECT_EQ(FView.Clear, c.clear);
+        EXPECT_FALSE(FView.Execute);
+        EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+    }
+}
+
+TEST_F(PairListTest, ASingleFolderOrBrokenPathIsSkipped)
+{
+    for (const String &path : {MakeFolder("folder"), MakeFile("a\nb.txt"), Path("missing")}) {
+        Drop({path});
+        EXPECT_TRUE(Rows(FPairList).isEmpty()) << path.toStdString();
+        EXPECT_FALSE(FView.Clear);
+    }
+}
+
+TEST_F(PairListTest, NoneOrThreeDroppedLeaveThePairButRecompute)
+{
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.doc");
+    Drop({a, b});
+    ASSERT_TRUE(FView.Execute);
+
+    Drop({});
+    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_TRUE(FView.Execute);
+    EXPECT_EQ(FPreviewList.Count(), 2);
+
+    ASSERT_TRUE(QFile::remove(a));
+    Drop({MakeFile("c.txt"), MakeFile("d.txt"), MakeFile("e.txt")});
+    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_TRUE(FView.Clear);
+    EXPECT_FALSE(FView.Execute);
+    EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+    EXPECT_EQ(FView.PairFits, 3);
+}
+
+// Each file keeps its folder and extension and takes the other's base name.
+TEST_F(PairListTest, PreviewNames)
+{
+    struct Case {
+        const char *row0, *row1;
+        const char *new0, *new1;
+        bool execute;
+    };
+    const Case cases[] = {
+        // Same base name in one folder: each would get its own name back.
+        {"s/a.txt", "s/a.doc", "s/a.txt", "s/a.doc", false},
+        // Base names that differ in letter case only are different names.
+        {"c/Report.txt", "c/REPORT.doc", "c/REPORT.txt", "c/Report.doc", true},
+        // Same base name in different folders.
+        {"f1/a.txt", "f2/a.doc", "f1/a.txt", "f2/a.doc", true},
+        {"n/README", "n/notes.txt", "n/notes", "n/README.txt", true},
+        {"t/archive.tar.gz", "t/x.doc", "t/x.gz", "t/archive.tar.doc", true},
+        {"p/.profile", "p/x.txt", "p/x.profile", "p/.txt", true},
+        // A dot in a folder name never counts; '\' and ':' are ordinary characters.
+        {"d.old/name", "e/x.y.txt", "d.old/x.y", "e/name.txt", true},
+        {"w/C:a\\b.txt", "w/c.doc", "w/c.txt", "w/C:a\\b.doc", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row0);
+        Pair(MakeFile(c.row0), MakeFile(c.row1));
+        EXPECT_EQ(Rows(FPreviewList), (QStringList{Path(c.new0), Path(c.new1)}));
+        EXPECT_EQ(FView.Execute, c.execute);
+        EXPECT_TRUE(FView.Clear);
+    }
+}
+
+TEST_F(PairListTest, ClearEmptiesBothListsAndDisablesBothButtons)
+{
+    Pair(MakeFile("a.txt"), MakeFile("b.txt"));
+    FPreviewList.Add(QStringLiteral("成功しました(earlier)"));
+    const int fits = FView.PairFits + FView.PreviewFits;
+
+    FSwap.BtnClearClick();
+
+    EXPECT_TRUE(Rows(FPairList).isEmpty());
+    EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+    EXPECT_FALSE(FView.Clear);
+    EXPECT_FALSE(FView.Execute);
+    EXPECT_EQ(FView.PairFits + FView.PreviewFits, fits);
+}
+
+} // namespace

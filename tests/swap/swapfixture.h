@@ -1,0 +1,123 @@
+// Shared set-up of the swap tests: the two lists, a fake window, real files in
+// a fresh temporary folder, a fixed clock and fixed date and time formats.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <deque>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <ostream>
+
+#include "platform/datetime.h"
+#include "platform/strings.h"
+#include "swap/nameswap.h"
+#include "tests/support/tempfolder.h"
+
+// Shows texts readably in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class TFakeView : public TNameSwapView {
+public:
+    void SetClearEnabled(bool value) override { Clear = value; }
+    bool ExecuteEnabled() const override { return Execute; }
+    void SetExecuteEnabled(bool value) override { Execute = value; }
+    void FitPairListExtent() override { ++PairFits; }
+    void FitPreviewListExtent() override { ++PreviewFits; }
+    bool LogChecked() const override { return Log; }
+
+    bool Clear = false;
+    bool Execute = false;
+    bool Log = false;
+    int PairFits = 0;
+    int PreviewFits = 0;
+};
+
+inline QStringList Rows(const TStrings &list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.Count(); ++i)
+        rows << list[i];
+    return rows;
+}
+
+inline TStringList ListOf(std::initializer_list<String> items)
+{
+    TStringList list;
+    for (const String &item : items)
+        list.Add(item);
+    return list;
+}
+
+class SwapTest : public testing::Test {
+protected:
+    // The stamp that the fixed clock gives first.
+    static constexpr TDateTime FirstTime{2024, 3, 5, 14, 7, 9, 123};
+
+    void SetUp() override
+    {
+        FSavedFormats = FormatSettings();
+        FormatSettings() = {QStringLiteral("%Y/%m/%d"), QStringLiteral("%H:%M:%S")};
+        SetClockReadings({FirstTime});
+    }
+
+    void TearDown() override
+    {
+        SetClock({});
+        FormatSettings() = FSavedFormats;
+    }
+
+    // The clock gives these readings in turn, then repeats the last one.
+    void SetClockReadings(std::deque<TDateTime> readings)
+    {
+        SetClock([readings]() mutable {
+            const TDateTime reading = readings.front();
+            if (readings.size() > 1)
+                readings.pop_front();
+            return reading;
+        });
+    }
+
+    String Path(const String &name) const { return FDir.Path(name); }
+
+    // Creates the file (and its folders) holding `content`; gives its full path.
+    String MakeFile(const String &name, const QByteArray &content = "x")
+    {
+        const String path = Path(name);
+        QDir().mkpath(QFileInfo(path).path());
+        WriteBytes(path, content);
+        return path;
+    }
+
+    String MakeFolder(const String &name)
+    {
+        QDir().mkpath(Path(name));
+        return Path(name);
+    }
+
+    // The content of the file at the path, or "<none>" when there is no file.
+    QByteArray Content(const String &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    void Drop(std::initializer_list<String> paths) { FSwap.DropDstFileDrop(ListOf(paths)); }
+
+    // Pairs the two files: `row0` ends up on top.
+    void Pair(const String &row0, const String &row1) { Drop({row1, row0}); }
+
+    TTempFolder FDir;
+    TStringList FPairList;
+    TStringList FPreviewList;
+    TFakeView FView;
+    TNameSwap FSwap{FPairList, FPreviewList, FView};
+
+private:
+    TFormatSettings FSavedFormats;
+};
