@@ -285,6 +285,11 @@ bool ProbeExclusive(const String &path)
 
 void WriteFileAtomic(const String &path, const QByteArray &bytes)
 {
+    WriteFileAtomic(path, [&](const TByteSink &sink) { sink(bytes); });
+}
+
+void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
+{
     QByteArray name;
     if (!NativeName(path, name))
         throw EFCreateError(path, SystemErrorText(errno));
@@ -311,8 +316,11 @@ void WriteFileAtomic(const String &path, const QByteArray &bytes)
     TTempFile temp(tempName);
     if (::fchmod(out.Get(), mode) != 0)
         throw EFCreateError(path, SystemErrorText(errno));
-    if (!WriteAll(out.Get(), bytes.constData(), bytes.size()) || ::fsync(out.Get()) != 0 ||
-        !out.Close())
+    produce([&out](QByteArrayView bytes) {
+        if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
+            throw EWriteError();
+    });
+    if (::fsync(out.Get()) != 0 || !out.Close())
         throw EWriteError();
     if (::rename(tempName.constData(), target.constData()) != 0)
         throw EFCreateError(path, SystemErrorText(errno));

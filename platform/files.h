@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
 
 #include "platform/types.h"
 
@@ -32,6 +34,9 @@ QByteArray ReadFileShared(const String &path);
 // The save's probe: the file exists, opens for reading and nobody else holds a
 // lock on it (an exclusive lock is taken without waiting and released at once).
 bool ProbeExclusive(const String &path);
+// Takes a file's content piece by piece, in order.
+using TByteSink = std::function<void(QByteArrayView)>;
+
 // Replaces the file's whole content, or creates it, through a temporary file in
 // the same folder that is synced and renamed over the target. While it writes
 // it holds an exclusive lock on the former file. Raises EFCreateError when the
@@ -39,6 +44,9 @@ bool ProbeExclusive(const String &path);
 // writing fails part way; either way the former file stays intact and no
 // temporary file is left.
 void WriteFileAtomic(const String &path, const QByteArray &bytes);
+// The same, with the content passed to the sink by produce while the
+// temporary file is open. An exception from produce ends the save as a failure.
+void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce);
 
 // An advisory lock (flock) on a file or folder, held while the object lives.
 class TFileLock {
