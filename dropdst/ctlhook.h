@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/component.h"
-#include "platform/controls.h"
+#include "platform/forms.h"
 #include "platform/messages.h"
 
 enum THookTarget : std::uint8_t { htControl, htForm };

@@ -103,3 +103,17 @@ String TEncoding::GetString(QByteArrayView bytes) const
                                                         QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
+
+bool TEncoding::RoundTrips(QByteArrayView bytes) const
+{
+    // Qt's validity check refuses exactly what its decoder replaces with U+FFFD
+    // (overlong forms, surrogates, code points past U+10FFFF, cut sequences).
+    switch (FCodePage) {
+    case CP_LATIN1:
+        return true;
+    case CP_UTF8:
+        return bytes.isValidUtf8();
+    default:
+        return false;
+    }
+}

@@ -34,6 +34,9 @@ public:
     // Whether a CR or LF byte always stands for that character, so that bytes
     // can be cut into lines before they are decoded (single-byte code units).
     bool BreaksAreBytes() const { return FCodePage == CP_UTF8 || FCodePage == CP_LATIN1; }
+    // Whether decoding the bytes and encoding the text again gives the same
+    // bytes: always for Latin-1, for valid UTF-8. Not worked out for UTF-16.
+    bool RoundTrips(QByteArrayView bytes) const;
 
     bool operator==(const TEncoding &other) const { return FCodePage == other.FCodePage; }
 

@@ -436,6 +436,11 @@ bool ProbeExclusive(const String &path)
 
 void WriteFileAtomic(const String &path, const QByteArray &bytes)
 {
+    WriteFileAtomic(path, [&](const TByteSink &sink) { sink(bytes); });
+}
+
+void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
+{
     QByteArray name;
     if (!NativeName(path, name))
         throw EFCreateError(path, SystemErrorText(errno));
@@ -463,7 +468,11 @@ void WriteFileAtomic(const String &path, const QByteArray &bytes)
     TFd out = OpenSaveTemp(path, folder, folderPrefix, temp);
     if (::fchmod(out.Get(), mode) != 0)
         throw EFCreateError(path, SystemErrorText(errno));
-    if (!WriteAll(out.Get(), bytes.constData(), bytes.size()) || ::fsync(out.Get()) != 0)
+    produce([&out](QByteArrayView bytes) {
+        if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
+            throw EWriteError();
+    });
+    if (::fsync(out.Get()) != 0)
         throw EWriteError();
     NameSaveTemp(path, out.Get(), folderPrefix, temp);
     if (::rename(temp.Name().constData(), target.constData()) != 0)
@@ -497,15 +506,18 @@ TFileLock::~TFileLock()
         ::close(FHandle);
 }
 
-String ExeFolder()
+String ExeFileName()
 {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (length <= 0)
-        return String();
-    const QByteArray exe(buffer, length);
-    const qsizetype slash = exe.lastIndexOf('/');
-    return QFile::decodeName(exe.left(slash > 0 ? slash : 1));
+    return length > 0 ? QFile::decodeName(QByteArray(buffer, length)) : String();
+}
+
+String ExeFolder()
+{
+    const String exe = ExeFileName();
+    const qsizetype slash = exe.lastIndexOf(u'/');
+    return exe.left(slash > 0 ? slash : 1);
 }
 
 String CurrentFolder()

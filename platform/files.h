@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
 
 #include "platform/types.h"
 
@@ -37,6 +39,9 @@ QByteArray ReadFileShared(const String &path);
 // The save's probe: the file exists, opens for reading and nobody else holds a
 // lock on it (an exclusive lock is taken without waiting and released at once).
 bool ProbeExclusive(const String &path);
+// Takes a file's content piece by piece, in order.
+using TByteSink = std::function<void(QByteArrayView)>;
+
 // Replaces the file's whole content, or creates it, through a temporary file in
 // the same folder that is synced and renamed over the target. While it writes
 // it holds an exclusive lock on the former file. Raises EFCreateError when the
@@ -47,6 +52,9 @@ bool ProbeExclusive(const String &path);
 // where the file system allows it; a temporary file that a killed save left is
 // removed by the next save into that folder.
 void WriteFileAtomic(const String &path, const QByteArray &bytes);
+// The same, with the content passed to the sink by produce while the
+// temporary file is open. An exception from produce ends the save as a failure.
+void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce);
 // Removes what saves that were killed left in the folder: temporary files of
 // this program's naming that no running save holds.
 void RemoveStaleSaveFiles(const String &folder);
@@ -65,6 +73,8 @@ private:
     int FHandle = -1;
 };
 
+// The full path of the running executable; empty when it cannot be read.
+String ExeFileName();
 // The folder of the running executable, without a trailing separator (the
 // root keeps its '/').
 String ExeFolder();

@@ -33,3 +33,7 @@ constexpr UINT WM_DROPFILES = 0x0233;
 // LParam the QObject that received it. A Result other than 0 when the message
 // comes back means that the event was taken and Qt must not deliver it.
 constexpr UINT WM_QTEVENT = 0xB000;
+
+// List box: the width in pixels over which the list scrolls horizontally
+// (WParam); a width no wider than the list gives no horizontal scrolling.
+constexpr UINT LB_SETHORIZONTALEXTENT = 0x0194;

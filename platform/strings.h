@@ -1,10 +1,15 @@
 // Ordered lists of text lines, with whole-file load and save in an encoding.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QFlags>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/types.h"
 
 enum TStringsOption {
@@ -45,24 +50,64 @@ public:
     // a failed save leaves the former file as it was.
     void SaveToFile(const String &path, const TEncoding &encoding) const;
 
-    // The rows as the bytes of a text file, and back.
+    // The rows as the bytes of a text file, and back. A string list keeps a share
+    // of the bytes it was set from.
     QByteArray ToBytes(const TEncoding &encoding) const;
     void SetFromBytes(const QByteArray &bytes, const TEncoding &encoding);
 
+protected:
+    // A row that the list holds as bytes already, exactly as the encoding would
+    // write it, and the line break that followed it there. Both views point
+    // into the list's own buffer, the break directly after the row, and stay
+    // valid until the list is changed.
+    struct TStoredRow {
+        QByteArrayView Bytes;
+        QByteArrayView Break;
+    };
+    // The row's stored bytes for the encoding, if any; otherwise the row is
+    // encoded from Get.
+    virtual std::optional<TStoredRow> StoredRow(int index, const TEncoding &encoding) const;
+    // Replaces the rows with the lines of the text that begins at start in the
+    // bytes (after the preamble).
+    virtual void SetLines(const QByteArray &bytes, qsizetype start, const TEncoding &encoding);
+
 private:
+    // Passes the bytes of the text file on to the sink, in a few large pieces.
+    void WriteTo(const TEncoding &encoding, const TByteSink &sink) const;
+
     String FLineBreak = QStringLiteral("\r\n");
     TStringsOptions FOptions = soWriteBOM | soTrailingLineBreak | soUseLocale;
 };
 
-// A list of strings in memory: unsorted, duplicates kept.
+// A list of strings in memory: unsorted, duplicates kept. A row loaded from a
+// file stays a range of the file's bytes, decoded whenever it is read, so that
+// a long file costs one buffer and a small record per line, and saving it back
+// in the same encoding writes the loaded rows' bytes as they are.
 class TStringList : public TStrings {
 public:
-    int Count() const override { return int(FItems.size()); }
+    int Count() const override { return int(FLines.size()); }
     String Get(int index) const override;
     void Insert(int index, const String &text) override;
     void Delete(int index) override;
-    void Clear() override { FItems.clear(); }
+    void Clear() override;
+
+protected:
+    std::optional<TStoredRow> StoredRow(int index, const TEncoding &encoding) const override;
+    void SetLines(const QByteArray &bytes, qsizetype start, const TEncoding &encoding) override;
 
 private:
-    QStringList FItems;
+    // A loaded row is the range [Start, Start + Size) of FLoaded; an inserted
+    // row (Start < 0) is the text FTexts[Size]. Small records keep a long file's
+    // table small.
+    struct TLine {
+        qsizetype Start;
+        qsizetype Size;
+    };
+
+    std::vector<TLine> FLines;
+    std::vector<String> FTexts;
+    QByteArray FLoaded;
+    TEncoding FLoadedEncoding = TEncoding::ANSI();
+    // Whether the loaded encoding writes the loaded rows' text back as the same bytes.
+    bool FLoadedExact = false;
 };

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "platform/files.h"
+
 namespace {
 
 String WithoutTrailingSlash(String path)
@@ -22,10 +24,20 @@ String AbsoluteOrEmpty(const String &path)
 
 String UserDataFolder()
 {
-    String folder = AbsoluteOrEmpty(qEnvironmentVariable("XDG_DATA_HOME"));
-    if (folder.isEmpty())
-        folder = QDir::homePath() + QStringLiteral("/.local/share");
-    return WithoutTrailingSlash(folder);
+    const String folder = AbsoluteOrEmpty(qEnvironmentVariable("XDG_DATA_HOME"));
+    if (!folder.isEmpty())
+        return WithoutTrailingSlash(folder);
+    // A new account may not have the default data home yet; XDG asks programs
+    // to create it (readable by the user alone) rather than fail. The home
+    // folder itself is never created.
+    const String home = WithoutTrailingSlash(QDir::homePath());
+    const String local = home + QStringLiteral("/.local");
+    const String share = local + QStringLiteral("/share");
+    if (DirectoryExists(home) && !DirectoryExists(share)) {
+        CreateDir(local);
+        CreateDir(share);
+    }
+    return share;
 }
 
 String UserDocumentsFolder()

@@ -1,6 +1,9 @@
 #include "tolvik/tolvik.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
+#include "platform/stdctrls.h"
 #include "platform/system.h"
 
 String UserDataPath;
@@ -42,6 +45,16 @@ String ExtractBaseName(const String &path, TPathStyle style)
     const String name = ExtractFileName(path, style);
     const int dot = LastCharPos(QStringLiteral("."), name);
     return dot == 0 ? name : name.left(dot - 1);
+}
+
+void FitHorizontalExtent(TListBox &listBox)
+{
+    int widest = 0;
+    TStrings &items = listBox.Items();
+    for (int i = 0; i < items.Count(); ++i)
+        widest = std::max(widest, listBox.Canvas().TextWidth(items[i]));
+    // Twice the widest row: room to scroll well past the end of it.
+    listBox.Perform(LB_SETHORIZONTALEXTENT, WPARAM(2 * widest), 0);
 }
 
 int LoadStringsFromFile(TStrings &list, const String &path, const TEncoding &encoding)

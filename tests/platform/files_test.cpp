@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,6 +210,29 @@ TEST_F(Files, AtomicWriteReplacesContentKeepsModeAndLeavesNoTemporary)
     WriteFileAtomic(path, "second");
     EXPECT_EQ(ReadBytes(path), "second");
     EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"f"});
+}
+
+// A content passed on in pieces is written in order; a producer that fails
+// part way leaves the former file and no temporary file behind.
+TEST_F(Files, AtomicWriteFromPieces)
+{
+    const String path = Dir.Path("f");
+    WriteFileAtomic(path, [](const TByteSink &sink) {
+        sink("one ");
+        sink(QByteArrayView());
+        sink("two");
+    });
+    EXPECT_EQ(ReadBytes(path), "one two");
+
+    EXPECT_THROW(WriteFileAtomic(path,
+                                 [](const TByteSink &sink) {
+                                     sink("partial");
+                                     throw std::runtime_error("failed");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadBytes(path), "one two");
     EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"f"});
 }

@@ -1,5 +1,6 @@
 #include "platform/strings.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/exceptions.h"
@@ -90,6 +91,195 @@ TEST(StringList, UnrepresentableAndInvalidCharactersAreReplaced)
                       "b",
                       TEncoding::UTF8());
     EXPECT_EQ(LinesOf(list), QStringList{u"a\uFFFDb"_qs});
+}
+
+const TEncoding &Latin1()
+{
+    return TEncoding::GetEncoding(TEncoding::CP_LATIN1);
+}
+
+// A loaded list holds its rows as the file's bytes until they are read; edits,
+// options and another encoding must give what a list of plain texts gives.
+TEST(StringList, LoadedRowsEditAndSaveLikeTexts)
+{
+    using TEdit = std::function<void(TStringList &)>;
+    const TEdit none = [](TStringList &) {};
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const TEncoding &load;
+        TEdit edit;
+        const TEncoding &save;
+        QStringList lines;
+        QByteArray saved;
+    };
+    const TEncoding &utf8 = TEncoding::UTF8();
+    const Case cases[] = {
+        {"as loaded",
+         "\xEF\xBB\xBFone\r\ntwo",
+         utf8,
+         none,
+         utf8,
+         {"one", "two"},
+         "\xEF\xBB\xBFone\r\ntwo\r\n"},
+        {"LF only",
+         "a\nb\n\nc\n",
+         utf8,
+         none,
+         utf8,
+         {"a", "b", "", "c"},
+         "\xEF\xBB\xBF"
+         "a\r\nb\r\n\r\nc\r\n"},
+        {"CR only",
+         "a\rb\r\rc",
+         Latin1(),
+         none,
+         Latin1(),
+         {"a", "b", "", "c"},
+         "a\r\nb\r\n\r\nc\r\n"},
+        {"LF CR",
+         "a\n\rb\r\n",
+         utf8,
+         none,
+         utf8,
+         {"a", "", "b"},
+         "\xEF\xBB\xBF"
+         "a\r\n\r\nb\r\n"},
+        {"added after loaded",
+         "one\r\ntwo\r\n",
+         utf8,
+         [](TStringList &l) {
+             l.Add(u"\u00e9"_qs);
+             l.Add("");
+         },
+         utf8,
+         {"one", "two", u"\u00e9"_qs, ""},
+         "\xEF\xBB\xBFone\r\ntwo\r\n\xC3\xA9\r\n\r\n"},
+        {"inserted and deleted inside",
+         "a\r\nb\r\nc\r\nd\r\n",
+         utf8,
+         [](TStringList &l) {
+             l.Insert(0, "p");
+             l.Insert(3, "q");
+             l.Insert(5, "r");
+             l.Delete(0);
+             l.Delete(3);
+         },
+         utf8,
+         {"a", "b", "q", "r", "d"},
+         "\xEF\xBB\xBF"
+         "a\r\nb\r\nq\r\nr\r\nd\r\n"},
+        {"cleared", "old\r\n", utf8, [](TStringList &l) { l.Clear(); }, utf8, {}, "\xEF\xBB\xBF"},
+        {"cleared and refilled",
+         "old\r\n",
+         utf8,
+         [](TStringList &l) {
+             l.Clear();
+             l.Add("new");
+         },
+         utf8,
+         {"new"},
+         "\xEF\xBB\xBFnew\r\n"},
+        {"UTF-8 saved as Latin-1",
+         "\xC3\xA9\r\n\xE3\x81\x82",
+         utf8,
+         none,
+         Latin1(),
+         {u"\u00e9"_qs, u"\u3042"_qs},
+         "\xE9\r\n?\r\n"},
+        {"Latin-1 saved as UTF-8",
+         "\xE9\n",
+         Latin1(),
+         none,
+         utf8,
+         {u"\u00e9"_qs},
+         "\xEF\xBB\xBF\xC3\xA9\r\n"},
+        {"UTF-8 saved as UTF-16",
+         "\xEF\xBB\xBF\xC3\xA9",
+         utf8,
+         none,
+         TEncoding::Unicode(),
+         {u"\u00e9"_qs},
+         QByteArray("\xFF\xFE\xE9\x00\r\x00\n\x00", 8)},
+        // Invalid bytes come out as the decoder replaced them, never as they were,
+        // also in the lines that are valid on their own.
+        {"invalid UTF-8",
+         "ok\r\na\xFF\r\n\xC3\n\xA9",
+         utf8,
+         none,
+         utf8,
+         {"ok", u"a\uFFFD"_qs, u"\uFFFD"_qs, u"\uFFFD"_qs},
+         "\xEF\xBB\xBFok\r\na\xEF\xBF\xBD\r\n\xEF\xBF\xBD\r\n\xEF\xBF\xBD\r\n"},
+        {"mark after the preamble",
+         "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n",
+         utf8,
+         none,
+         utf8,
+         {u"\uFEFFx"_qs},
+         "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n"},
+        {"no trailing break",
+         "a\r\nb\r\n",
+         utf8,
+         [](TStringList &l) { l.SetOptions(soWriteBOM); },
+         utf8,
+         {"a", "b"},
+         "\xEF\xBB\xBF"
+         "a\r\nb"},
+        {"other line break",
+         "a\r\nb\nc",
+         utf8,
+         [](TStringList &l) { l.SetLineBreak("\n"); },
+         utf8,
+         {"a", "b", "c"},
+         "\xEF\xBB\xBF"
+         "a\nb\nc\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TStringList list;
+        list.SetFromBytes(c.bytes, c.load);
+        c.edit(list);
+        EXPECT_EQ(LinesOf(list), c.lines);
+        EXPECT_EQ(list.ToBytes(c.save), c.saved);
+        // The same lines added as texts give the same bytes.
+        TStringList plain = ListOf({});
+        for (const String &line : c.lines)
+            plain.Add(line);
+        plain.SetOptions(list.Options());
+        plain.SetLineBreak(list.LineBreak());
+        EXPECT_EQ(plain.ToBytes(c.save), c.saved);
+    }
+}
+
+// Long runs of loaded bytes are passed on without a copy, short pieces are
+// gathered: the order must hold across the pieces either way.
+TEST(StringList, LongLoadedFilesKeepTheirOrderAroundNewRows)
+{
+    QByteArray crlf;
+    QByteArray lf;
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray line = "line " + QByteArray::number(i);
+        crlf += line + "\r\n";
+        lf += line + "\n";
+        lines << String::fromLatin1(line);
+    }
+    TStringList list;
+    list.SetFromBytes(crlf, TEncoding::UTF8());
+    list.Insert(0, "head");
+    list.Insert(10000, "middle");
+    list.Add("tail");
+    lines.insert(0, "head");
+    lines.insert(10000, "middle");
+    lines << "tail";
+    QByteArray expected = "\xEF\xBB\xBF";
+    for (const String &line : lines)
+        expected += line.toLatin1() + "\r\n";
+    EXPECT_EQ(list.ToBytes(TEncoding::UTF8()), expected);
+
+    // Every break differs from the one to write, so no run is longer than a line.
+    list.SetFromBytes(lf, TEncoding::UTF8());
+    EXPECT_EQ(list.ToBytes(TEncoding::UTF8()), "\xEF\xBB\xBF" + crlf);
 }
 
 TEST(Encoding, AnsiIsUtf8AndUnknownCodePagesAreRefused)

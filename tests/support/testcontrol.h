@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/controls.h"
+#include "platform/forms.h"
 
 // "create", "destroy", "dropfiles", or the message number.
 std::string MessageTag(UINT Msg);

@@ -129,6 +129,24 @@ TEST_F(DataFolder, FailuresAreFalseWithThePathStoredAllTheSame)
     EXPECT_FALSE(DirectoryExists(Dir.Path("none")));
 }
 
+TEST_F(DataFolder, TheDefaultDataHomeIsMadeForANewAccount)
+{
+    const TEnvironment defaultHome("XDG_DATA_HOME", "");
+    {
+        // A home folder that does not exist is never created.
+        const TEnvironment home("HOME", Dir.Path("gone"));
+        EXPECT_FALSE(PrepareDataFolder("Ralvesto", false));
+        EXPECT_FALSE(DirectoryExists(Dir.Path("gone")));
+    }
+    const String fresh = Dir.Path("fresh");
+    ASSERT_TRUE(CreateDir(fresh));
+    const TEnvironment home("HOME", fresh);
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(UserDataPath, fresh + "/.local/share/Tolvik Project/Ralvesto/");
+    EXPECT_EQ(ModeOf(fresh + "/.local"), 0700u);
+    EXPECT_EQ(ModeOf(fresh + "/.local/share"), 0700u);
+}
+
 TEST_F(DataFolder, EachVariantSetsOnlyItsOwnPath)
 {
     ASSERT_TRUE(CreateDir(Dir.Path("common")));

@@ -158,6 +158,28 @@ TEST_F(TextFile, SaveAndLoadGiveBackTheLines)
     EXPECT_EQ(FolderEntries(Dir.Path()), QStringList{"log"});
 }
 
+// The log's own use: a long file loaded, added to and saved comes back with
+// every former byte in place and the new lines after.
+TEST_F(TextFile, AppendingToALongLogKeepsItsBytes)
+{
+    const String path = Dir.Path("Ralvesto.log");
+    QByteArray former = "\xEF\xBB\xBF";
+    for (int i = 0; i < 5000; ++i)
+        former +=
+            "2024/05/01 12:34:56\r\n/a/\xE3\x81\x82 -> /b/" + QByteArray::number(i) + "\r\n\r\n";
+    WriteBytes(path, former);
+    for (int round = 0; round < 2; ++round) {
+        TStringList log;
+        ASSERT_EQ(LoadStringsFromFile(log, path, TEncoding::ANSI()), 15000 + 2 * round);
+        EXPECT_EQ(log[1], u"/a/\u3042 -> /b/0"_qs);
+        log.Add(u"\u00e9 entry"_qs);
+        log.Add("");
+        ASSERT_TRUE(SaveStringsToFile(log, path, TEncoding::ANSI()));
+        former += "\xC3\xA9 entry\r\n\r\n";
+        EXPECT_EQ(ReadBytes(path), former);
+    }
+}
+
 TEST_F(TextFile, SaveLeavesAFileThatAnotherProcessHoldsUntouched)
 {
     const String path = Dir.Path("held.txt");

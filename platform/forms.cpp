@@ -1,0 +1,281 @@
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+
+#include "platform/application.h"
+
+namespace {
+TScreen TheScreen;
+
+Qt::WindowFlags WindowFlags(TFormBorderStyle borderStyle, TFormStyle formStyle)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (borderStyle == bsSizeToolWin)
+        flags =
+            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (formStyle == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+} // namespace
+
+TScreen *Screen = &TheScreen;
+
+TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner) {}
+
+TCustomForm::~TCustomForm()
+{
+    // So that this class's WndProc still sees the window go.
+    DestroyHandle();
+}
+
+void TCustomForm::SetCaption(const String &Value)
+{
+    FCaption = Value;
+    if (Widget())
+        Widget()->setWindowTitle(FCaption);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    FBorderStyle = Value;
+    ApplyFlags();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value)
+{
+    FFormStyle = Value;
+    ApplyFlags();
+}
+
+int TCustomForm::ClientWidth() const
+{
+    return Width() - FFrame.Left - FFrame.Right;
+}
+
+int TCustomForm::ClientHeight() const
+{
+    return Height() - FFrame.Top - FFrame.Bottom;
+}
+
+void TCustomForm::SetClientWidth(int Value)
+{
+    SetClientSize(Value, ClientHeight());
+}
+
+void TCustomForm::SetClientHeight(int Value)
+{
+    SetClientSize(ClientWidth(), Value);
+}
+
+void TCustomForm::SetClientSize(int AWidth, int AHeight)
+{
+    SetBounds(Left(), Top(), AWidth + FFrame.Left + FFrame.Right,
+              AHeight + FFrame.Top + FFrame.Bottom);
+    FKeepOuterWidth = false;
+}
+
+bool TCustomForm::Visible() const
+{
+    return Widget() && Widget()->isVisible();
+}
+
+void TCustomForm::Show()
+{
+    HandleNeeded();
+    Widget()->show();
+}
+
+void TCustomForm::Hide()
+{
+    if (Widget())
+        Widget()->hide();
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (FOnCloseQuery)
+        FOnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::Close()
+{
+    if (!CloseQuery())
+        return;
+    Hide();
+    if (Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TCustomForm::DoCreate()
+{
+    try {
+        if (FOnCreate)
+            FOnCreate(this);
+    } catch (...) {
+        Application->HandleException(this);
+    }
+}
+
+QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
+{
+    auto *widget = new QWidget(ParentWidget,
+                               ParentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
+    widget->setWindowTitle(FCaption);
+    if (!ParentWidget) {
+        // The frame is not known before the window is shown.
+        FFrame = TFrame();
+        widget->resize(Width(), Height());
+        // Left unplaced, the window system chooses where a new window goes.
+        if (Left() != 0 || Top() != 0)
+            widget->move(Left(), Top());
+    }
+    return widget;
+}
+
+void TCustomForm::ApplyFlags()
+{
+    QWidget *widget = Widget();
+    if (!widget || !widget->isWindow())
+        return;
+    const Qt::WindowFlags flags = WindowFlags(FBorderStyle, FFormStyle);
+    if (widget->windowFlags() == flags)
+        return;
+    // Qt hides a window whose flags change.
+    const bool visible = widget->isVisible();
+    widget->setWindowFlags(flags);
+    if (visible)
+        widget->show();
+}
+
+void TCustomForm::WndProc(TMessage &Message)
+{
+    if (Message.Msg == WM_QTEVENT && Message.LParam == LPARAM(Widget())) {
+        auto *event = reinterpret_cast<QEvent *>(Message.WParam);
+        switch (event->type()) {
+        case QEvent::Close:
+            // Stays open unless Close hides it; an exception leaves it open.
+            event->ignore();
+            Message.Result = 1;
+            Close();
+            return;
+        case QEvent::Move:
+        case QEvent::Resize:
+            SyncBounds(false);
+            break;
+        case QEvent::Show:
+            // A window's first showing tells its size, whether it changed or not.
+            SyncBounds(!std::exchange(FShown, true));
+            break;
+        default:
+            break;
+        }
+    }
+    TWinControl::WndProc(Message);
+}
+
+TCustomForm::TFrame TCustomForm::CurrentFrame() const
+{
+    const QWidget *widget = Widget();
+    const QRect outer = widget->frameGeometry();
+    const QRect inner = widget->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void TCustomForm::ApplyConstraints()
+{
+    int minWidth = 0;
+    int minHeight = 0;
+    int maxWidth = 0;
+    int maxHeight = 0;
+    if (FOnConstrainedResize)
+        FOnConstrainedResize(this, minWidth, minHeight, maxWidth, maxHeight);
+    // The limits are for the outer window; Qt's are for the client area.
+    const int frameWidth = FFrame.Left + FFrame.Right;
+    const int frameHeight = FFrame.Top + FFrame.Bottom;
+    const auto inner = [](int limit, int frame, int none) {
+        return limit > 0 ? std::max(0, limit - frame) : none;
+    };
+    QWidget *widget = Widget();
+    widget->setMinimumSize(inner(minWidth, frameWidth, 0), inner(minHeight, frameHeight, 0));
+    widget->setMaximumSize(inner(maxWidth, frameWidth, QWIDGETSIZE_MAX),
+                           inner(maxHeight, frameHeight, QWIDGETSIZE_MAX));
+}
+
+void TCustomForm::UpdateBounds()
+{
+    QWidget *widget = Widget();
+    if (!widget || !widget->isWindow()) {
+        TWinControl::UpdateBounds();
+        return;
+    }
+    // The frame as last seen: a frame that changes is taken up by SyncBounds.
+    FSyncing = true;
+    ApplyConstraints();
+    if (widget->pos() != QPoint(Left(), Top()))
+        widget->move(Left(), Top());
+    const int frameWidth = FFrame.Left + FFrame.Right;
+    if (widget->width() + frameWidth != Width())
+        FKeepOuterWidth = true;
+    widget->resize(Width() - frameWidth, Height() - FFrame.Top - FFrame.Bottom);
+    FSyncing = false;
+    // The limits may have held the size back.
+    StoreBounds(Left(), Top(), widget->width() + frameWidth,
+                widget->height() + FFrame.Top + FFrame.Bottom);
+}
+
+void TCustomForm::SyncBounds(bool Announce)
+{
+    QWidget *widget = Widget();
+    if (FSyncing || !widget->isWindow())
+        return;
+    FSyncing = true;
+    const QSize oldOuter(Width(), Height());
+    const QSize oldClient(ClientWidth(), ClientHeight());
+    const TFrame frame = CurrentFrame();
+    if (!(frame == FFrame)) {
+        FFrame = frame;
+        if (FKeepOuterWidth)
+            widget->resize(Width() - FFrame.Left - FFrame.Right, widget->height());
+    }
+    ApplyConstraints();
+    FSyncing = false;
+    const QRect outer = widget->frameGeometry();
+    StoreBounds(outer.x(), outer.y(), outer.width(), outer.height());
+    // A frame that the window system tells late may change the client area alone.
+    const bool resized =
+        QSize(Width(), Height()) != oldOuter || QSize(ClientWidth(), ClientHeight()) != oldClient;
+    if (resized || Announce)
+        Resized();
+}
+
+void TCustomForm::Resized()
+{
+    TWinControl::Resized();
+    if (FOnResize)
+        FOnResize(this);
+}
+
+TCustomForm *GetParentForm(TControl *Control)
+{
+    if (!Control)
+        return nullptr;
+    while (Control->Parent())
+        Control = Control->Parent();
+    return dynamic_cast<TCustomForm *>(Control);
+}
+
+const TFont &TScreen::MenuFont()
+{
+    const QFont font = QApplication::font("QMenu");
+    FMenuFont.SetName(font.family());
+    FMenuFont.SetSize(font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF()));
+    return FMenuFont;
+}

@@ -1,0 +1,210 @@
+// The main window: its controls as designed, keyboard focus, the height lock,
+// the pair list's share of the width, the selection kept in step, the fonts
+// and the close button.
+#include <QApplication>
+#include <QCheckBox>
+#include <QIcon>
+#include <QPushButton>
+#include <algorithm>
+
+#include "tests/shell/windowfixture.h"
+
+namespace {
+
+TEST_F(WindowTest, ControlsStartAsDesigned)
+{
+    TMainForm &form = Create();
+    form.Show();
+    QWidget *window = WidgetOf(&form);
+    EXPECT_EQ(window->windowTitle(), "Ralvesto");
+    EXPECT_EQ(window->windowType(), Qt::Tool);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window->windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    QList<int> sizes;
+    for (const QSize &size : window->windowIcon().availableSizes())
+        sizes << size.width();
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (QList<int>{16, 32, 48, 256}));
+
+    struct TButtonCase {
+        TButton *Button;
+        const char *Caption;
+        bool Enabled;
+    };
+    for (const TButtonCase &c :
+         {TButtonCase{form.BtnExecute, "実行", false}, TButtonCase{form.BtnClear, "クリア", false},
+          TButtonCase{form.BtnClose, "終了", true}}) {
+        auto *button = WidgetOf<QPushButton>(c.Button);
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.Caption));
+        EXPECT_EQ(button->isEnabled(), c.Enabled) << c.Caption;
+        EXPECT_FALSE(button->autoDefault() || button->isDefault()) << c.Caption;
+    }
+    auto *check = WidgetOf<QCheckBox>(form.ChkLog);
+    EXPECT_EQ(check->text(), "ログを有効にする");
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(form.ListBox->Items().Count(), 0);
+    EXPECT_EQ(form.ListBoxN->Items().Count(), 0);
+
+    // From left to right along the bottom: Clear, Execute, the check box
+    // filling the space between, Close at the right edge; the lists above.
+    const auto rect = [](TWinControl *c) { return WidgetOf(c)->geometry(); };
+    const int clientWidth = window->width();
+    const int clientHeight = window->height();
+    EXPECT_EQ(rect(form.Panel1), QRect(0, clientHeight - 41, clientWidth, 41));
+    EXPECT_EQ(rect(form.BtnClear), QRect(0, 0, 150, 41));
+    EXPECT_EQ(rect(form.BtnExecute), QRect(150, 0, 150, 41));
+    EXPECT_EQ(rect(form.ChkLog), QRect(300, 0, clientWidth - 450, 41));
+    EXPECT_EQ(rect(form.BtnClose), QRect(clientWidth - 150, 0, 150, 41));
+    EXPECT_EQ(rect(form.ListBox), QRect(0, 0, form.Width() / 2, clientHeight - 41));
+    EXPECT_EQ(rect(form.ListBoxN),
+              QRect(form.Width() / 2, 0, clientWidth - form.Width() / 2, clientHeight - 41));
+}
+
+TEST_F(WindowTest, KeyboardFocusVisitsButtonsCheckBoxThenTheLists)
+{
+    const String a = MakeFile(QStringLiteral("a.txt"));
+    const String b = MakeFile(QStringLiteral("b.doc"));
+    TMainForm &form = Create();
+    form.Show();
+    QApplication::setActiveWindow(WidgetOf(&form));
+    const auto visit = [&](TWinControl *start, int steps) {
+        WidgetOf(start)->setFocus();
+        std::vector<QWidget *> visited{QApplication::focusWidget()};
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(QApplication::focusWidget());
+        }
+        return visited;
+    };
+    const auto widgets = [](std::initializer_list<TWinControl *> controls) {
+        std::vector<QWidget *> result;
+        for (TWinControl *c : controls)
+            result.push_back(WidgetOf(c));
+        return result;
+    };
+
+    // Disabled buttons are skipped.
+    EXPECT_EQ(visit(form.BtnClose, 4),
+              widgets({form.BtnClose, form.ChkLog, form.ListBox, form.ListBoxN, form.BtnClose}));
+    ASSERT_TRUE(DropOnPairList({a, b}));
+    ASSERT_TRUE(form.BtnExecute->Enabled());
+    EXPECT_EQ(visit(form.BtnExecute, 6),
+              widgets({form.BtnExecute, form.BtnClear, form.BtnClose, form.ChkLog, form.ListBox,
+                       form.ListBoxN, form.BtnExecute}));
+}
+
+TEST_F(WindowTest, OuterHeightStaysAt200AndThePairListTakesHalfTheOuterWidth)
+{
+    TMainForm &form = Create();
+    form.Show();
+    QWidget *window = WidgetOf(&form);
+    EXPECT_EQ(window->frameGeometry().height(), 200);
+
+    const auto check = [&](int outerWidth) {
+        EXPECT_EQ(window->frameGeometry().size(), QSize(outerWidth, 200));
+        EXPECT_EQ(form.Width(), outerWidth);
+        EXPECT_EQ(form.Height(), 200);
+        EXPECT_EQ(form.ListBox->Width(), outerWidth / 2);
+        EXPECT_EQ(WidgetOf(form.ListBox)->width(), outerWidth / 2);
+        // The preview list fills the rest of the client area.
+        EXPECT_EQ(form.ListBox->Width() + form.ListBoxN->Width(), window->width());
+    };
+    form.SetWidth(607);
+    check(607);
+    EXPECT_EQ(form.ListBox->Width(), 303);
+    form.SetHeight(260);
+    check(607);
+
+    // The user drags the frame: the height snaps back, the width follows.
+    const int frameWidth = window->frameGeometry().width() - window->width();
+    window->resize(721, 400);
+    check(721 + frameWidth);
+    window->resize(500, 10);
+    check(500 + frameWidth);
+}
+
+TEST_F(WindowTest, SelectionIsMirroredBothWaysAlsoToAnIndexTheOtherListLacks)
+{
+    const String a = MakeFile(QStringLiteral("a.txt"));
+    const String b = MakeFile(QStringLiteral("b.txt"));
+    TMainForm &form = Create();
+    form.Show();
+
+    // One file, empty preview: index 0 goes to a list without rows.
+    ASSERT_TRUE(DropOnPairList({a}));
+    ClickRow(form.ListBox, 0);
+    EXPECT_EQ(form.ListBox->ItemIndex(), 0);
+    EXPECT_EQ(form.ListBoxN->ItemIndex(), -1);
+    EXPECT_EQ(form.ListBoxN->Items().Count(), 0);
+
+    // A pair in one folder with one extension: Execute stays enabled and the
+    // preview gets its third row, the result line.
+    ASSERT_TRUE(DropOnPairList({a, b}));
+    Click(form.BtnExecute);
+    ASSERT_EQ(form.ListBoxN->Items().Count(), 3);
+    const QStringList pairRows = Rows(form.ListBox);
+
+    ClickRow(form.ListBox, 1);
+    EXPECT_EQ(form.ListBoxN->ItemIndex(), 1);
+    ClickRow(form.ListBoxN, 0);
+    EXPECT_EQ(form.ListBox->ItemIndex(), 0);
+    QTest::keyClick(WidgetOf(form.ListBoxN), Qt::Key_Down);
+    EXPECT_EQ(form.ListBoxN->ItemIndex(), 1);
+    EXPECT_EQ(form.ListBox->ItemIndex(), 1);
+    QTest::keyClick(WidgetOf(form.ListBox), Qt::Key_Up);
+    EXPECT_EQ(form.ListBoxN->ItemIndex(), 0);
+
+    // The result line: the pair list has no row 2 and shows no selection.
+    ClickRow(form.ListBoxN, 2);
+    EXPECT_EQ(form.ListBoxN->ItemIndex(), 2);
+    EXPECT_EQ(form.ListBox->ItemIndex(), -1);
+    EXPECT_EQ(Rows(form.ListBox), pairRows);
+    EXPECT_EQ(form.ListBoxN->Items().Count(), 3);
+}
+
+TEST_F(WindowTest, WindowTakesTheMenuFaceAndListsAndButtonsTenPoints)
+{
+    const QFont saved = QApplication::font("QMenu");
+    QFont menu(QStringLiteral("IPAGothic"));
+    menu.setPointSize(12);
+    QApplication::setFont(menu, "QMenu");
+    TMainForm &form = Create();
+    QApplication::setFont(saved, "QMenu");
+
+    EXPECT_EQ(form.Font().Name(), "IPAGothic");
+    EXPECT_EQ(form.Font().Size(), 8);
+    for (TControl *c :
+         {static_cast<TControl *>(form.Panel1), static_cast<TControl *>(form.ChkLog)}) {
+        EXPECT_EQ(c->Font().Name(), "IPAGothic");
+        EXPECT_EQ(c->Font().Size(), 8);
+    }
+    for (TWinControl *c : std::initializer_list<TWinControl *>{
+             form.ListBox, form.ListBoxN, form.BtnExecute, form.BtnClear, form.BtnClose}) {
+        EXPECT_EQ(c->Font().Name(), "IPAGothic");
+        EXPECT_EQ(WidgetOf(c)->font().family(), "IPAGothic");
+        EXPECT_EQ(WidgetOf(c)->font().pointSize(), 10);
+    }
+}
+
+TEST_F(WindowTest, CloseButtonSavesTheSettingsAndClosesTheWindow)
+{
+    TMainForm &form = Create();
+    form.Show();
+    form.SetWidth(640);
+    QTest::mouseClick(WidgetOf(form.ChkLog), Qt::LeftButton, {}, QPoint(8, 20));
+    ASSERT_FALSE(form.ChkLog->Checked());
+
+    Click(form.BtnClose);
+    EXPECT_FALSE(form.Visible());
+    const QRect outer = WidgetOf(&form)->frameGeometry();
+    EXPECT_EQ(ReadBytes(SettingsPath()),
+              QStringLiteral("[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=640\r\n"
+                             "\r\n[Option]\r\nCheck=0\r\n\r\n")
+                  .arg(outer.top())
+                  .arg(outer.left())
+                  .toLatin1());
+}
+
+} // namespace

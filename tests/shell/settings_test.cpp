@@ -1,0 +1,183 @@
+// The settings file as the window uses it: the values applied when the window
+// is built, the file written when it closes, and the failures of both.
+#include <QListWidget>
+#include <cerrno>
+#include <optional>
+
+#include "platform/exceptions.h"
+#include "tests/shell/windowfixture.h"
+#include "tests/support/heldfile.h"
+
+namespace {
+
+// What a settings file gives the window, and what closing writes back. In
+// Written, %1, %2 and %3 stand for the window's top, left and outer width.
+struct TSettingsCase {
+    const char *Name;
+    QByteArray File;
+    std::optional<int> Top; // none: the window is left where the system puts it
+    int Left;
+    std::optional<int> Width; // none: the designed width
+    bool Checked;
+    QByteArray Written;
+};
+
+const QByteArray NewFile = "[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n"
+                           "[Option]\r\nCheck=%4\r\n\r\n";
+
+QByteArray Standard(const char *check)
+{
+    return QString::fromLatin1(NewFile)
+        .arg(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"),
+             QString::fromLatin1(check))
+        .toLatin1();
+}
+
+class SettingsTest : public WindowTest, public testing::WithParamInterface<TSettingsCase> {};
+
+TEST_P(SettingsTest, ValuesReachTheWindowAndClosingWritesTheFile)
+{
+    const TSettingsCase &c = GetParam();
+    if (!c.File.isNull())
+        WriteBytes(SettingsPath(), c.File);
+    TErrorBoxes boxes;
+    TMainForm &form = Create();
+    QWidget *window = WidgetOf(&form);
+
+    EXPECT_EQ(window->testAttribute(Qt::WA_Moved), c.Top.has_value());
+    if (c.Top) {
+        EXPECT_EQ(form.Top(), *c.Top);
+        EXPECT_EQ(form.Left(), c.Left);
+        EXPECT_EQ(window->pos(), QPoint(c.Left, *c.Top));
+    }
+    if (c.Width) {
+        EXPECT_EQ(form.Width(), *c.Width);
+    } else {
+        EXPECT_EQ(form.ClientWidth(), 592);
+    }
+    EXPECT_EQ(form.ChkLog->Checked(), c.Checked);
+
+    // Shown, the window keeps the stored outer width, frame and all.
+    form.Show();
+    if (c.Width) {
+        EXPECT_EQ(window->frameGeometry().width(), *c.Width);
+    }
+    EXPECT_EQ(form.ListBox->Width(), form.Width() / 2);
+    // The controls fill the client area inside the frame.
+    EXPECT_EQ(WidgetOf(form.Panel1)->geometry(),
+              QRect(0, window->height() - 41, window->width(), 41));
+    Click(form.BtnClose);
+    EXPECT_TRUE(boxes.Items.empty());
+    EXPECT_FALSE(form.Visible());
+    const QByteArray expected = QString::fromLatin1(c.Written)
+                                    .arg(form.Top())
+                                    .arg(form.Left())
+                                    .arg(form.Width())
+                                    .toLatin1();
+    EXPECT_EQ(ReadBytes(SettingsPath()), expected);
+}
+
+const TSettingsCase SettingsCases[] = {
+    {"NoFile", QByteArray(), std::nullopt, 0, std::nullopt, true, Standard("1")},
+    {"StoredPlaceAndWidth", "[Window]\r\nTop=120\r\nLeft=-30\r\nWidth=700\r\n", 120, -30, 700, true,
+     Standard("1")},
+    {"NamesKeepTheirCase", "[window]\nTOP=120\n", 120, 0, std::nullopt, true,
+     "[window]\r\nTOP=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n[Option]\r\nCheck=1\r\n\r\n"},
+    {"CheckFalseIsNoNumber", "[Option]\nCheck=False\n", std::nullopt, 0, std::nullopt, true,
+     "[Option]\r\nCheck=1\r\n\r\n[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n"},
+    {"CheckEmpty", "[Option]\r\nCheck=\r\n", std::nullopt, 0, std::nullopt, true,
+     "[Option]\r\nCheck=1\r\n\r\n[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n"},
+    {"CheckZero", "[Option]\r\nCheck=0\r\n", std::nullopt, 0, std::nullopt, false,
+     "[Option]\r\nCheck=0\r\n\r\n[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n"},
+    {"CheckTwo", "[Option]\r\nCheck=2\r\n", std::nullopt, 0, std::nullopt, true,
+     "[Option]\r\nCheck=1\r\n\r\n[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n"},
+    {"CheckMinusOne", "[Option]\r\nCheck=-1\r\n", std::nullopt, 0, std::nullopt, true,
+     "[Option]\r\nCheck=1\r\n\r\n[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n"},
+    {"TopHexWithZeroX", "[Window]\r\nTop=0x64\r\n", 100, 0, std::nullopt, true, Standard("1")},
+    {"TopHexWithDollar", "[Window]\r\nTop=$64\r\n", 100, 0, std::nullopt, true, Standard("1")},
+    {"TopWithBlanks", "[Window]\r\n Top = 100 \r\n", 100, 0, std::nullopt, true, Standard("1")},
+    {"TopWithUnit", "[Window]\r\nTop=100px\r\n", std::nullopt, 0, std::nullopt, true,
+     Standard("1")},
+    {"TopBeyond32Bits", "[Window]\r\nTop=4294967396\r\n", std::nullopt, 0, std::nullopt, true,
+     Standard("1")},
+    {"CommentsGoForeignSectionStays",
+     "; mine\r\n[Window]\r\n\r\nTop=5\r\n[Other]\r\nkey=value\r\n[Option]\r\nCheck=0\r\n", 5, 0,
+     std::nullopt, false,
+     "[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n[Other]\r\nkey=value\r\n\r\n"
+     "[Option]\r\nCheck=0\r\n\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsTest, testing::ValuesIn(SettingsCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(WindowTest, SettingsHeldAtStartUpLeaveTheWindowAsDesigned)
+{
+    WriteBytes(SettingsPath(), "[Window]\r\nTop=120\r\nWidth=900\r\n[Option]\r\nCheck=0\r\n");
+    TErrorBoxes boxes;
+    {
+        const THeldFile holder(SettingsPath(), THold::Exclusive);
+        Create();
+    }
+    ASSERT_EQ(boxes.Items.size(), 1u);
+    EXPECT_EQ(boxes.Items[0].first, Application->Title());
+    EXPECT_EQ(boxes.Items[0].second, u"ファイル "_qs + SettingsPath() + u" は開けません。 "_qs +
+                                         SystemErrorText(EWOULDBLOCK) + u' ');
+    QWidget *window = WidgetOf(Form.get());
+    EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(Form->ClientWidth(), 592);
+    EXPECT_TRUE(Form->ChkLog->Checked());
+    // No font set-up: the designed face and size everywhere.
+    EXPECT_EQ(Form->Font().Name(), "Tahoma");
+    EXPECT_EQ(Form->ListBox->Font().Size(), 8);
+    EXPECT_EQ(WidgetOf(Form->BtnExecute)->font().pointSize(), 8);
+
+    // The window still works.
+    Form->Show();
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_EQ(Form->ListBox->Width(), Form->Width() / 2);
+}
+
+TEST_F(WindowTest, SettingsHeldAtClosingKeepTheWindowOpenUntilTheyAreFree)
+{
+    TMainForm &form = Create();
+    form.Show();
+    TErrorBoxes boxes;
+    WriteBytes(SettingsPath(), "[Window]\r\nTop=1\r\n");
+    {
+        const THeldFile holder(SettingsPath(), THold::Exclusive);
+        Click(form.BtnClose);
+        EXPECT_TRUE(form.Visible());
+        // The window manager's close box tries again, with the same outcome.
+        EXPECT_FALSE(WidgetOf(&form)->close());
+        EXPECT_TRUE(form.Visible());
+    }
+    ASSERT_EQ(boxes.Items.size(), 2u);
+    for (const auto &[caption, text] : boxes.Items) {
+        EXPECT_EQ(caption, Application->Title());
+        EXPECT_EQ(text, u"ファイル "_qs + SettingsPath() + u" は開けません。 "_qs +
+                            SystemErrorText(EWOULDBLOCK) + u' ');
+    }
+    EXPECT_EQ(ReadBytes(SettingsPath()), "[Window]\r\nTop=1\r\n");
+
+    Click(form.BtnClose);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_TRUE(ReadBytes(SettingsPath()).startsWith("[Window]\r\nTop="));
+    EXPECT_EQ(boxes.Items.size(), 2u);
+}
+
+TEST_F(WindowTest, SettingsThatCannotBeCreatedAtClosingShowTheCreateError)
+{
+    TMainForm &form = Create();
+    form.Show();
+    QDir(UserDataPath).removeRecursively();
+    TErrorBoxes boxes;
+    Click(form.BtnClose);
+    EXPECT_TRUE(form.Visible());
+    ASSERT_EQ(boxes.Items.size(), 1u);
+    EXPECT_TRUE(boxes.Items[0].second.startsWith(u"ファイル \""_qs + SettingsPath() +
+                                                 u"\" を作成できません。"_qs))
+        << boxes.Items[0].second.toStdString();
+    EXPECT_EQ(QDir(UserDataPath).exists(), false);
+}
+
+} // namespace
