@@ -81,10 +81,9 @@ def mounted(target, *mount_args):
 
 @contextlib.contextmanager
 def bindfs(source, target):
-    if not shutil.which("bindfs"):
-        raise Skip("bindfs is not installed")
-    if not os.path.exists("/dev/fuse"):
-        raise Skip("/dev/fuse is missing (no FUSE in this container)")
+    why = checks.bindfs_missing()
+    if why:
+        raise Skip(why)
     os.makedirs(source, exist_ok=True)
     os.makedirs(target, exist_ok=True)
     done = run(["bindfs", source, target])
@@ -93,9 +92,7 @@ def bindfs(source, target):
     try:
         yield target
     finally:
-        if run(["fusermount3", "-u", target]).returncode != 0 and \
-                run(["fusermount", "-u", target]).returncode != 0:
-            run(["umount", "-l", target])
+        checks.unmount(target)
 
 
 class Case:
