@@ -1,7 +1,7 @@
 // Test driver of the reliability checks: performs one operation of the program
 // with the program's own code and reports what the program reported.
 //
-//   reliability_driver swap OLD0 OLD1 [--log] [--rename auto|link|checked] [--pause]
+//   reliability_driver swap OLD0 OLD1 [--log] [--rename link] [--pause]
 //   reliability_driver log OLD0 NEW0 OLD1 NEW1
 //   reliability_driver settings TOP LEFT WIDTH CHECK
 //   reliability_driver save FILE [LINE...]
@@ -10,8 +10,10 @@
 // The data folder is the program's own, under $XDG_DATA_HOME; it is prepared
 // as at start-up before the operation. "start" is the program's next start as
 // far as its files go: the data folder is prepared, then the log and the
-// settings are read back. With --pause the swap waits for a line on its input
-// between the preview and the click, the time a person takes to click.
+// settings are read back. "--rename link" renames by link and unlink, as where
+// the file system refuses RENAME_NOREPLACE. With --pause the swap waits for a
+// line on its input between the preview and the click, the time a person
+// takes to click.
 //
 // The operation itself runs between two prctl(PR_SET_NAME) calls that name the
 // thread "rel:begin" and "rel:end", so that a tracer can tell its system calls
@@ -168,9 +170,6 @@ int main(int argc, char **argv)
                 pause = true;
             } else if (args[i] == "--rename" && value == "link") {
                 SetRenameStrategy(TRenameStrategy::LinkUnlink);
-                ++i;
-            } else if (args[i] == "--rename" && value == "checked") {
-                SetRenameStrategy(TRenameStrategy::CheckedRename);
                 ++i;
             } else {
                 return Usage();

@@ -280,6 +280,10 @@ class Loop:
         after = checks.snapshot(root)
         more, notes = checks.check(scene, root, before, after, status, report, killed, reference)
         problems += more
+        if mode == "extra" and (status != 0 or report.get("error") or
+                                report.get("saved") == ["false"] or
+                                report.get("result") == [checks.FAILURE]):
+            problems.append("%s is not taken in stride: %s" % (error, report))
         # A fault at the swap's k-th rename stops it exactly there.
         step = scene.swap and name == "renameat2" and error != "EINVAL" and \
             renames.index(ordinal) + 1
