@@ -8,9 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
-    strace fonts-ipafont-gothic python3
-    locales
-    python3 bindfs
+    strace python3 bindfs locales fonts-ipafont-gothic
 )
 
 missing=()
