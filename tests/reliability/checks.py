@@ -55,14 +55,13 @@ class Scene:
     """One operation on a fresh folder: how to set it up, the driver's
     arguments, and the files that may change with their allowed contents."""
 
-    def __init__(self, name, setup, args, outputs=(), swap=None, silent_loss=False,
-                 recover=(["start"],), link_window=False, fuse=False, names=()):
+    def __init__(self, name, setup, args, outputs=(), swap=None, recover=(["start"],),
+                 link_window=False, fuse=False, names=()):
         self.name = name
         self.setup = setup          # function(root): creates the files
         self.args = args            # list of str, "{root}" replaced
         self.outputs = outputs      # relative paths of files the operation may rewrite
         self.swap = swap            # (old0, old1, new0, new1) relative paths, or None
-        self.silent_loss = silent_loss  # a save that another holder blocks is silently lost
         self.recover = recover      # what runs after a kill: the next start, the next save
         # Renames by link and unlink (no RENAME_NOREPLACE): between the two a
         # file has both names, one inode. Counted apart, not as a violation.
@@ -116,9 +115,13 @@ def message_problem(message, paths):
     return None
 
 
-def check(scene, root, before, after, status, report, killed, reference):
+def check(scene, root, before, after, status, report, killed, reference, done=False):
     """The invariants after one run. Gives (problems, notes): problems are
-    violations, notes classify legitimate outcomes for the figures."""
+    violations, notes classify legitimate outcomes for the figures. With done,
+    the faulted call was carried out before it was reported failed.
+
+    Nobody else holds a file here: a save that is skipped without an error
+    (as a save skips a file that another process holds) lost its content."""
     problems, notes = [], []
     abs_ = lambda rel: os.path.join(root, rel)
 
@@ -143,7 +146,7 @@ def check(scene, root, before, after, status, report, killed, reference):
 
     changed = set()
     if scene.swap:
-        problems += check_swap(scene, root, before, after, report, killed, notes, changed)
+        problems += check_swap(scene, root, before, after, report, killed, done, notes, changed)
 
     for rel in scene.outputs:
         changed.add(rel)
@@ -168,9 +171,7 @@ def check(scene, root, before, after, status, report, killed, reference):
             elif errors:
                 notes.append("failure reported")
             elif saved == "false":
-                notes.append("save declined (false)")
-            elif result == SUCCESS and scene.silent_loss:
-                notes.append("log entry lost silently")
+                problems.append("%s not written: declined as if another process held it" % rel)
             elif result != FAILURE:
                 problems.append("%s not written and nothing reported" % rel)
         elif errors:
@@ -185,7 +186,7 @@ def check(scene, root, before, after, status, report, killed, reference):
     return problems, notes
 
 
-def check_swap(scene, root, before, after, report, killed, notes, changed):
+def check_swap(scene, root, before, after, report, killed, done, notes, changed):
     old0, old1, new0, new1 = scene.swap
     temp = old1 + ".temp"
     changed.update([old0, old1, new0, new1, temp])
@@ -212,15 +213,19 @@ def check_swap(scene, root, before, after, report, killed, notes, changed):
     row = next((k for k, (pa, pb, _) in rows.items()
                 if where_a == sorted(pa) and where_b == sorted(pb)), None)
     stray = [p for p in (old0, old1, new0, new1, temp) if p in after and p not in names]
+    result = report.get("result", [None])[0]
+    # The last rename carried out, and then reported failed.
+    late_failure = done and row == "none" and result == FAILURE
     if row is None:
         problems.append("files not where a failed step leaves them: file 0 at %s, file 1 at %s"
                         % (where_a or "nowhere", where_b or "nowhere"))
     elif stray:
         problems.append("extra file at " + ", ".join(stray))
+    elif late_failure:
+        notes.append("swapped, reported failed")
     else:
         notes.append("stopped at " + row if row != "none" else "swapped")
-    if not killed and row is not None:
-        result = report.get("result", [None])[0]
+    if not killed and row is not None and not late_failure:
         expected = SUCCESS if rows[row][2] else FAILURE
         if result != expected:
             problems.append("result line %r, the files say %r" % (result, expected))

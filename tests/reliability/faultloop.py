@@ -11,20 +11,26 @@ counts injections the same way). Then, for every such call:
   lasting  an error at that call and every later call of its name (when=N+)
   kill     SIGKILL on entering that call, then the program's next start
   extra    EINTR where the code must retry, EINVAL where renameat2 is refused
+  done     the call is carried out, then reported failed (ENOENT for removes
+           and renames, as a retransmitted NFS request returns; EIO for the
+           rest), by a preloaded library (donefail.cpp) that counts the calls
+           of the functions in DONE in its own numbering
 
 After each run the invariants of checks.py must hold: every file's content
 under exactly one name, as far as the failed step got; the log and the
 settings holding their former or their new bytes; no temporary file left;
 the outcome reported as the program reports it, never as a success.
 
-Usage: faultloop.py DRIVER [--scene NAME]... [--jobs N] [--keep] [-v]
+Usage: faultloop.py DRIVER [--donefail LIB] [--scene NAME]... [--jobs N] [--keep] [-v]
 Needs strace (and root with bindfs for the FUSE scenes); exits 0 with the
-figures when no invariant was violated, 77 when it cannot run here.
+figures when no invariant was violated, 77 when it cannot run here. Without
+--donefail the done kind is not run.
 """
 
 import argparse
 import collections
 import concurrent.futures
+import errno
 import os
 import re
 import shutil
@@ -61,6 +67,11 @@ DEFAULT_ERRORS = ("EIO", "EIO")
 # Faults after which the call must be repeated or another way taken, and the
 # operation still succeed.
 EXTRA = {"read": ["EINTR"], "write": ["EINTR"], "flock": ["EINTR"], "renameat2": ["EINVAL"]}
+# The functions whose calls are carried out and then reported failed, with the
+# error reported.
+DONE = {name: "ENOENT" for name in ("unlink", "unlinkat", "rename", "renameat", "renameat2")}
+DONE.update({name: "EIO" for name in ("link", "linkat", "write", "pwrite", "writev", "fsync",
+                                           "fdatasync", "syncfs", "close")})
 
 LINE = re.compile(r"^(\d+)\s+(\w+)\((.*)$")
 
@@ -120,8 +131,7 @@ def with_text(root):
 
 SCENES = {s.name: s for s in [
     checks.Scene("swap", files_scene, SWAP_ARGS, swap=SWAP),
-    checks.Scene("swap-log", with_log, SWAP_ARGS + ["--log"], outputs=[LOG], swap=SWAP,
-                 silent_loss=True),
+    checks.Scene("swap-log", with_log, SWAP_ARGS + ["--log"], outputs=[LOG], swap=SWAP),
     checks.Scene("swap-link", files_scene, SWAP_ARGS + ["--rename", "link"], swap=SWAP,
                  link_window=True),
     checks.Scene("log-new", lambda root: None,
@@ -139,7 +149,7 @@ SCENES = {s.name: s for s in [
     # The fallbacks where the file system has neither RENAME_NOREPLACE nor
     # O_TMPFILE: renames by link and unlink, saves through named temporary files.
     checks.Scene("swap-log-fuse", with_log, SWAP_ARGS + ["--log"], outputs=[LOG], swap=SWAP,
-                 silent_loss=True, link_window=True, fuse=True),
+                 link_window=True, fuse=True),
     checks.Scene("settings-fuse", with_ini, SETTINGS_ARGS, outputs=[INI], fuse=True),
 ]}
 
@@ -170,10 +180,17 @@ def parse(trace_path, root):
     return calls
 
 
+def placeholders(text, root):
+    """The text with what differs from run to run replaced: the run's folder,
+    the temporary names, the inode numbers of unnamed files."""
+    text = re.sub(r"\.~save-\w+", ".~save-*", text.replace(root, "{root}"))
+    return re.sub(r"/#\d+ \(deleted\)", "/#*", text)
+
+
 def normalise(rest, root):
     """The call's first argument, with the run's folder replaced: enough to
     know one call from another in a run with another folder."""
-    rest = re.sub(r"\.~save-\w+", ".~save-*", rest.replace(root, "{root}"))
+    rest = placeholders(rest, root)
     args = re.split(r", |\)| <unfinished", rest, 2)
     # At AT_FDCWD the path is what tells the calls apart.
     return ", ".join(args[:2]) if args[0] == "AT_FDCWD" else args[0]
@@ -198,6 +215,22 @@ def injected_call(trace_path, root, killed):
                 return (name, normalise(rest, root)), inside
             last = (name, normalise(rest, root)), inside
     return (last if killed else (None, False))
+
+
+def counted(calls_path, root):
+    """The calls that the preloaded library counted, (name, ordinal, what),
+    and the one that it made to fail, or None."""
+    calls, failed = [], None
+    if not os.path.exists(calls_path):
+        return calls, failed
+    with open(calls_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            name, ordinal, what = line.rstrip("\n").split(" ", 2)
+            hit = what.endswith(" failed")
+            call = (name, int(ordinal), placeholders(what[:-len(" failed")] if hit else what, root))
+            calls.append(call)
+            failed = call if hit else failed
+    return calls, failed
 
 
 # Traced in every run besides the faulted call: what shows that a save that
@@ -233,61 +266,97 @@ def durability(trace_path, target):
 
 
 class Loop:
-    def __init__(self, driver, work, keep, verbose):
-        self.driver, self.work, self.keep, self.verbose = driver, work, keep, verbose
+    def __init__(self, driver, donefail, work, keep, verbose):
+        self.driver, self.donefail, self.work = driver, donefail, work
+        self.keep, self.verbose = keep, verbose
 
     def reference(self, scene):
+        """The system calls of the operation, the calls that the preloaded
+        library counts (none without it), and the files after it."""
         root = scene.make(self.work)
-        trace = os.path.join(self.work, scene.name + ".trace")
-        status, report, err = checks.run_driver(
-            self.driver, scene.argv(root), root, prefix=["strace", "-f", "-qq", "-o", trace])
+        trace = root + ".trace"
+        self.unfaulted(scene, root, ["strace", "-f", "-qq", "-o", trace])
+        calls = parse(trace, root)
+        after = checks.snapshot(root, placeholder=True)
+        checks.remove_tree(root)
+        os.remove(trace)
+        if not self.donefail:
+            return calls, [], after
+        root = scene.make(self.work)
+        self.unfaulted(scene, root, self.preload(root))
+        done = counted(root + ".calls", root)[0]
+        checks.remove_tree(root)
+        os.remove(root + ".calls")
+        return calls, done, after
+
+    def unfaulted(self, scene, root, prefix):
+        status, report, err = checks.run_driver(self.driver, scene.argv(root), root, prefix)
         if status != 0 or "error" in report or report.get("saved") == ["false"] or \
                 (scene.swap and report.get("result") != [checks.SUCCESS]):
             raise SystemExit("%s: the operation fails without a fault: %s %s %s"
                              % (scene.name, status, report, err))
-        calls = parse(trace, root)
-        after = checks.snapshot(root, placeholder=True)
-        checks.remove_tree(root)
-        return calls, after
 
-    def run(self, scene, reference, renames, call, mode, error):
+    def preload(self, root, fail=None):
+        """The driver with the preloaded library, which lists its calls beside
+        the root and makes the one of fail (name, ordinal, error) fail."""
+        prefix = ["env", "LD_PRELOAD=" + self.donefail, "RALVESTO_CALLS=%s.calls" % root]
+        if fail:
+            name, ordinal, error = fail
+            prefix.append("RALVESTO_FAIL=%s:%d:%d" % (name, ordinal, getattr(errno, error)))
+        return prefix
+
+    def run(self, scene, reference, steps, call, mode, error):
         name, ordinal, text = call
         root = scene.make(self.work)
         before = checks.snapshot(root)
-        trace = os.path.join(root, "..", os.path.basename(root) + ".trace")
-        if mode == "kill":
+        trace = root + ".trace"
+        if mode == "done":
+            prefix = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + TRACED]
+            prefix += self.preload(root, (name, ordinal, error))
+        elif mode == "kill":
             action, when = "signal=KILL", str(ordinal)
         else:
             action = "error=" + error
             when = "%d+" % ordinal if mode == "lasting" else str(ordinal)
-        prefix = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=%s,%s" % (name, TRACED),
-                  "-e", "inject=%s:%s:when=%s" % (name, action, when)]
+        if mode != "done":
+            prefix = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=%s,%s" % (name, TRACED),
+                      "-e", "inject=%s:%s:when=%s" % (name, action, when)]
         killed = mode == "kill"
         status, report, err = checks.run_driver(self.driver, scene.argv(root), root, prefix)
         problems = []
-        hit, inside = injected_call(trace, root, killed)
-        if hit != (name, text) or not inside:
-            problems.append("harness: the fault hit %s, not %s(%s)" % (hit, name, text))
+        if mode == "done":
+            hit = counted(root + ".calls", root)[1]
+            if hit != call:
+                problems.append("harness: the call made to fail was %s, not %s" % (hit, call))
+        else:
+            hit, inside = injected_call(trace, root, killed)
+            if hit != (name, text) or not inside:
+                problems.append("harness: the fault hit %s, not %s(%s)" % (hit, name, text))
+        if killed and status != -9:
+            problems.append("harness: not killed (status %s)" % status)
+        # After a kill, the next start (or save) cleans up first.
         if killed:
-            if status != -9:
-                problems.append("harness: not killed (status %s)" % status)
-            for args in scene.recover:
-                again, again_report, again_err = checks.run_driver(
-                    self.driver, [a.replace("{root}", root) for a in args], root)
-                if again != 0:
-                    problems.append("%s after the kill failed (%s): %s %s"
-                                    % (args[0], again, again_report, again_err.strip()))
+            problems += self.recover(scene, root, "kill")
         after = checks.snapshot(root)
-        more, notes = checks.check(scene, root, before, after, status, report, killed, reference)
+        more, notes = checks.check(scene, root, before, after, status, report, killed, reference,
+                                   done=mode == "done")
         problems += more
+        # After a call that was done and reported failed, what the next start
+        # reads back must still load.
+        if mode == "done":
+            problems += self.recover(scene, root, "call reported failed")
         if mode == "extra" and (status != 0 or report.get("error") or
                                 report.get("saved") == ["false"] or
                                 report.get("result") == [checks.FAILURE]):
             problems.append("%s is not taken in stride: %s" % (error, report))
-        # A fault at the swap's k-th rename stops it exactly there.
-        step = scene.swap and name == "renameat2" and error != "EINVAL" and \
-            renames.index(ordinal) + 1
-        if step and "stopped at rename %d" % step not in notes:
+        # A fault at the swap's k-th rename stops it exactly there; one that
+        # was carried out first stops it at the next, or not at all.
+        step = scene.swap and error != "EINVAL" and steps.get(call)
+        if step and mode == "done":
+            expected = {"stopped at rename %d" % (step + 1), "swapped", "swapped, reported failed"}
+        elif step:
+            expected = {"stopped at rename %d" % step}
+        if step and not expected & set(notes):
             problems.append("a fault at rename %d left %s" % (step, notes))
         if not killed and not report.get("error"):
             for rel in scene.outputs:
@@ -295,7 +364,7 @@ class Loop:
                 if now is not None and now != before.get(rel):
                     problems += durability(trace, os.path.join(root, rel))
         # A fault that left no trace in the outcome: listed for review.
-        if mode in ("once", "lasting") and status == 0 and not problems and \
+        if mode in ("once", "lasting", "done") and status == 0 and not problems and \
                 all(n == "swapped" for n in notes) and report.get("saved") != ["false"]:
             notes.append("absorbed: %s#%d(%s) %s" % (name, ordinal, text, mode))
         if problems and self.verbose:
@@ -303,13 +372,24 @@ class Loop:
                                               err.strip()[-300:]), file=sys.stderr)
         if not self.keep or not problems:
             checks.remove_tree(root)
-            if os.path.exists(trace):
-                os.remove(trace)
+            for path in (trace, root + ".calls"):
+                if os.path.exists(path):
+                    os.remove(path)
         return problems, notes
 
+    def recover(self, scene, root, after):
+        problems = []
+        for args in scene.recover:
+            status, report, err = checks.run_driver(
+                self.driver, [a.replace("{root}", root) for a in args], root)
+            if status != 0:
+                problems.append("%s after the %s failed (%s): %s %s"
+                                % (args[0], after, status, report, err.strip()))
+        return problems
 
-def plan(calls):
-    runs = []
+
+def plan(calls, done):
+    runs = [(call, "done", DONE[call[0]]) for call in done]
     for call in calls:
         name = call[0]
         if name in SKIPPED:
@@ -326,6 +406,7 @@ def plan(calls):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("driver")
+    parser.add_argument("--donefail", help="the preloaded library of the done kind")
     parser.add_argument("--scene", action="append", choices=sorted(SCENES))
     parser.add_argument("--jobs", type=int, default=min(2, os.cpu_count() or 1))
     parser.add_argument("--keep", action="store_true", help="keep the folders of failed runs")
@@ -343,24 +424,26 @@ def main():
         return 77
 
     work = tempfile.mkdtemp(prefix="faultloop-")
-    loop = Loop(os.path.abspath(args.driver), work, args.keep, args.verbose)
+    donefail = args.donefail and os.path.abspath(args.donefail)
+    loop = Loop(os.path.abspath(args.driver), donefail, work, args.keep, args.verbose)
     failed = 0
-    print("%-13s %6s %6s %8s %6s %6s %11s" % ("operation", "points", "once", "lasting", "kill",
-                                            "extra", "violations"))
+    print("%-13s %6s %6s %8s %6s %6s %6s %11s" % ("operation", "points", "once", "lasting", "kill",
+                                                "extra", "done", "violations"))
     for scene in [SCENES[n] for n in (args.scene or SCENES)]:
         why = scene.fuse and checks.bindfs_missing()
         if why:
             print("%-13s SKIP: %s" % (scene.name, why))
             continue
-        calls, reference = loop.reference(scene)
-        runs = plan(calls)
-        # The swap's three renames, by their ordinals.
-        renames = [ordinal for name, ordinal, _ in calls if name == "renameat2"][:3]
+        calls, done, reference = loop.reference(scene)
+        runs = plan(calls, done)
+        # The swap's three renames in either numbering -> 1, 2, 3.
+        steps = {call: k + 1 for listing in (calls, done)
+                 for k, call in enumerate([c for c in listing if c[0] == "renameat2"][:3])}
         tally = collections.Counter(mode for _, mode, _ in runs)
         outcomes = collections.Counter()
         violations = []
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            futures = {pool.submit(loop.run, scene, reference, renames, *run): run for run in runs}
+            futures = {pool.submit(loop.run, scene, reference, steps, *run): run for run in runs}
             for future in concurrent.futures.as_completed(futures):
                 (name, ordinal, text), mode, error = futures[future]
                 problems, notes = future.result()
@@ -368,10 +451,11 @@ def main():
                 for p in problems:
                     violations.append("%s#%d(%s) %s%s: %s" % (name, ordinal, text, mode,
                                                               " " + error if error else "", p))
-        points = len({c for c, _, _ in runs})
-        print("%-13s %6d %6d %8d %6d %6d %11d" % (scene.name, points, tally["once"],
-                                                 tally["lasting"], tally["kill"], tally["extra"],
-                                                 len(violations)))
+        points = len({c for c, mode, _ in runs if mode != "done"})
+        print("%-13s %6d %6d %8d %6d %6d %6d %11d" % (scene.name, points, tally["once"],
+                                                      tally["lasting"], tally["kill"],
+                                                      tally["extra"], tally["done"],
+                                                      len(violations)))
         for outcome, count in sorted(outcomes.items()):
             if args.verbose or not outcome.startswith("absorbed"):
                 print("    %5d  %s" % (count, outcome))
