@@ -4,8 +4,9 @@
 // as close or fsync report an I/O error after the data went out.
 //
 //   RALVESTO_CALLS=FILE        every call counted is appended to FILE as
-//                              "NAME ORDINAL WHAT"; " failed" ends the line of
-//                              the call that was made to fail
+//                              "NAME ORDINAL OUTCOME WHAT", the outcome "done",
+//                              "failed" (made to fail) or "refused" (failed
+//                              by itself)
 //   RALVESTO_FAIL=NAME:N:ERR   the N-th call of NAME is carried out, then
 //                              returns -1 with errno ERR (a number)
 //
@@ -100,11 +101,11 @@ std::string PathAt(int folder, const char *path)
     return FileOf(folder) + "/" + path;
 }
 
-void Record(const char *name, long ordinal, const std::string &what, bool failed)
+void Record(const char *name, long ordinal, const char *outcome, const std::string &what)
 {
     static const auto realWrite = Real<ssize_t (*)(int, const void *, size_t)>("write");
-    const std::string line = std::string(name) + " " + std::to_string(ordinal) + " " + what +
-                             (failed ? " failed\n" : "\n");
+    const std::string line =
+        std::string(name) + " " + std::to_string(ordinal) + " " + outcome + " " + what + "\n";
     if (Plan().out >= 0)
         (void)realWrite(Plan().out, line.data(), line.size());
 }
@@ -121,7 +122,7 @@ template <typename T, typename What, typename Call> T Counted(const char *name, 
     const TPlan &plan = Plan();
     const bool fail = result >= 0 && plan.name == name && plan.ordinal == ordinal;
     const int error = errno;
-    Record(name, ordinal, described, fail);
+    Record(name, ordinal, fail ? "failed" : result < 0 ? "refused" : "done", described);
     errno = fail ? plan.error : error;
     return fail ? T(-1) : result;
 }

@@ -7,19 +7,24 @@ those between its "rel:begin" and "rel:end" markers, each known by its name and
 its ordinal among the calls of that name since the process started (strace
 counts injections the same way). Then, for every such call:
 
-  once     an error at that call only (when=N)
+  once     an error at that call only (when=N), the call not made
   lasting  an error at that call and every later call of its name (when=N+)
   kill     SIGKILL on entering that call, then the program's next start
   extra    EINTR where the code must retry, EINVAL where renameat2 is refused
+
+strace cannot make a call happen and then fail, so a library preloaded into
+the driver (donefail.cpp) counts the calls of the functions in DONE in its own
+numbering, and for each one:
+
   done     the call is carried out, then reported failed (ENOENT for removes
-           and renames, as a retransmitted NFS request returns; EIO for the
-           rest), by a preloaded library (donefail.cpp) that counts the calls
-           of the functions in DONE in its own numbering
+           and renames, as an NFS server answers a retransmitted request that
+           it has already carried out; EIO for the rest), then the next start
 
 After each run the invariants of checks.py must hold: every file's content
 under exactly one name, as far as the failed step got; the log and the
 settings holding their former or their new bytes; no temporary file left;
-the outcome reported as the program reports it, never as a success.
+the outcome reported as the program reports it, never as a success; a save
+never skipped without an error (nobody else holds a file here).
 
 Usage: faultloop.py DRIVER [--donefail LIB] [--scene NAME]... [--jobs N] [--keep] [-v]
 Needs strace (and root with bindfs for the FUSE scenes); exits 0 with the
@@ -54,7 +59,6 @@ ERRORS = {
     "read": ("EIO", "EIO"), "pread64": ("EIO", "EIO"),
     "write": ("ENOSPC", "EIO"), "pwrite64": ("ENOSPC", "EIO"),
     "fsync": ("EIO", "EIO"), "fdatasync": ("EIO", "EIO"), "syncfs": ("EIO", "EIO"),
-    "close": ("EIO", "EIO"),
     "rename": ("EXDEV", "EIO"), "renameat": ("EXDEV", "EIO"), "renameat2": ("EXDEV", "EIO"),
     "link": ("EMLINK", "EIO"), "linkat": ("EMLINK", "EIO"),
     "unlink": ("EIO", "EBUSY"), "unlinkat": ("EIO", "EBUSY"),
@@ -64,6 +68,10 @@ ERRORS = {
     "fchmod": ("EPERM", "EIO"),
 }
 DEFAULT_ERRORS = ("EIO", "EIO")
+# Calls that are carried out whatever they report: Linux releases a descriptor
+# even when close fails, so an error that keeps it open (and its lock held)
+# is no fault a real system makes. Their errors come from the done kind.
+ALWAYS_DONE = {"close"}
 # Faults after which the call must be repeated or another way taken, and the
 # operation still succeed.
 EXTRA = {"read": ["EINTR"], "write": ["EINTR"], "flock": ["EINTR"], "renameat2": ["EINVAL"]}
@@ -218,18 +226,18 @@ def injected_call(trace_path, root, killed):
 
 
 def counted(calls_path, root):
-    """The calls that the preloaded library counted, (name, ordinal, what),
-    and the one that it made to fail, or None."""
+    """The calls that the preloaded library counted and that were carried
+    out, (name, ordinal, what), and the one that it made to fail, or None."""
     calls, failed = [], None
     if not os.path.exists(calls_path):
         return calls, failed
     with open(calls_path, encoding="utf-8", errors="replace") as f:
         for line in f:
-            name, ordinal, what = line.rstrip("\n").split(" ", 2)
-            hit = what.endswith(" failed")
-            call = (name, int(ordinal), placeholders(what[:-len(" failed")] if hit else what, root))
-            calls.append(call)
-            failed = call if hit else failed
+            name, ordinal, outcome, what = line.rstrip("\n").split(" ", 3)
+            call = (name, int(ordinal), placeholders(what, root))
+            if outcome != "refused":
+                calls.append(call)
+            failed = call if outcome == "failed" else failed
     return calls, failed
 
 
@@ -394,9 +402,10 @@ def plan(calls, done):
         name = call[0]
         if name in SKIPPED:
             continue
-        once, lasting = ERRORS.get(name, DEFAULT_ERRORS)
-        runs.append((call, "once", once))
-        runs.append((call, "lasting", lasting))
+        if name not in ALWAYS_DONE:
+            once, lasting = ERRORS.get(name, DEFAULT_ERRORS)
+            runs.append((call, "once", once))
+            runs.append((call, "lasting", lasting))
         runs.append((call, "kill", None))
         for error in EXTRA.get(name, []):
             runs.append((call, "extra", error))
