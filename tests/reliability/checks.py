@@ -35,6 +35,11 @@ def snapshot(root, placeholder=False):
     files = {}
     for folder, dirs, names in os.walk(root):
         for name in names:
+            # A FUSE mount keeps a file that was removed while open under such
+            # a name until the kernel's release of it arrives, which may be
+            # after the process that held it has ended.
+            if name.startswith(".fuse_hidden"):
+                continue
             path = os.path.join(folder, name)
             rel = os.path.relpath(path, root)
             if os.path.islink(path):

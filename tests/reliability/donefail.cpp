@@ -14,8 +14,9 @@
 // "rel:end" markers, on the main thread; renameat2 also when it is made
 // through syscall(). WHAT is the path, or the file that a descriptor is open
 // on. Only calls that come through the dynamic linker are seen: the C
-// library's own (fclose's close, say) are not the program's and are not
+// library's own (closedir's close, say) are not the program's and are not
 // counted.
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -32,7 +33,7 @@ namespace {
 
 // Between the markers; constant-initialised, so that calls made before the
 // library's constructor run find it false.
-bool Inside = false;
+std::atomic<bool> Inside{false};
 
 template <typename F> F Real(const char *name)
 {
@@ -75,10 +76,9 @@ const TPlan &Plan()
 
 long &Count(const char *name)
 {
-    static constexpr const char *Names[] = {"unlink", "unlinkat", "rename",    "renameat",
-                                            "renameat2", "link",  "linkat",    "write",
-                                            "pwrite",    "writev", "fsync",    "fdatasync",
-                                            "syncfs",    "close"};
+    static constexpr const char *Names[] = {
+        "unlink", "unlinkat", "rename", "renameat", "renameat2", "link",   "linkat",
+        "write",  "pwrite",   "writev", "fsync",    "fdatasync", "syncfs", "close"};
     static long counts[std::size(Names)] = {};
     std::size_t i = 0;
     while (std::strcmp(Names[i], name) != 0)
@@ -112,7 +112,8 @@ void Record(const char *name, long ordinal, const char *outcome, const std::stri
 
 // Carries out the call; the planned one then reports failure, unless it
 // failed by itself.
-template <typename T, typename What, typename Call> T Counted(const char *name, What what, Call call)
+template <typename T, typename What, typename Call>
+T Counted(const char *name, What what, Call call)
 {
     if (!Inside || ::gettid() != ::getpid())
         return call();
@@ -134,7 +135,8 @@ extern "C" {
 int unlink(const char *path) noexcept
 {
     static const auto real = Real<int (*)(const char *)>("unlink");
-    return Counted<int>("unlink", [&] { return std::string(path); }, [&] { return real(path); });
+    return Counted<int>(
+        "unlink", [&] { return std::string(path); }, [&] { return real(path); });
 }
 
 int unlinkat(int folder, const char *path, int flags) noexcept
@@ -163,7 +165,8 @@ int renameat(int fromFolder, const char *from, int toFolder, const char *to) noe
 int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
               unsigned flags) noexcept
 {
-    static const auto real = Real<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
+    static const auto real =
+        Real<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
     return Counted<int>(
         "renameat2", [&] { return PathAt(fromFolder, from) + " -> " + PathAt(toFolder, to); },
         [&] { return real(fromFolder, from, toFolder, to, flags); });
@@ -187,7 +190,8 @@ int linkat(int fromFolder, const char *from, int toFolder, const char *to, int f
 ssize_t write(int fd, const void *data, size_t size)
 {
     static const auto real = Real<ssize_t (*)(int, const void *, size_t)>("write");
-    return Counted<ssize_t>("write", [&] { return FileOf(fd); }, [&] { return real(fd, data, size); });
+    return Counted<ssize_t>(
+        "write", [&] { return FileOf(fd); }, [&] { return real(fd, data, size); });
 }
 
 ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
@@ -213,25 +217,29 @@ ssize_t writev(int fd, const iovec *parts, int count)
 int fsync(int fd)
 {
     static const auto real = Real<int (*)(int)>("fsync");
-    return Counted<int>("fsync", [&] { return FileOf(fd); }, [&] { return real(fd); });
+    return Counted<int>(
+        "fsync", [&] { return FileOf(fd); }, [&] { return real(fd); });
 }
 
 int fdatasync(int fd)
 {
     static const auto real = Real<int (*)(int)>("fdatasync");
-    return Counted<int>("fdatasync", [&] { return FileOf(fd); }, [&] { return real(fd); });
+    return Counted<int>(
+        "fdatasync", [&] { return FileOf(fd); }, [&] { return real(fd); });
 }
 
 int syncfs(int fd) noexcept
 {
     static const auto real = Real<int (*)(int)>("syncfs");
-    return Counted<int>("syncfs", [&] { return FileOf(fd); }, [&] { return real(fd); });
+    return Counted<int>(
+        "syncfs", [&] { return FileOf(fd); }, [&] { return real(fd); });
 }
 
 int close(int fd)
 {
     static const auto real = Real<int (*)(int)>("close");
-    return Counted<int>("close", [&] { return FileOf(fd); }, [&] { return real(fd); });
+    return Counted<int>(
+        "close", [&] { return FileOf(fd); }, [&] { return real(fd); });
 }
 
 // The program makes renameat2 straight to the kernel, through syscall().
@@ -240,7 +248,7 @@ long syscall(long number, ...) noexcept
     static const auto real = Real<long (*)(long, ...)>("syscall");
     va_list list;
     va_start(list, number);
-    long a[6];
+    long a[6]; // as many as any system call takes
     for (long &argument : a)
         argument = va_arg(list, long);
     va_end(list);

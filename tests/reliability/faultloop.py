@@ -16,9 +16,10 @@ strace cannot make a call happen and then fail, so a library preloaded into
 the driver (donefail.cpp) counts the calls of the functions in DONE in its own
 numbering, and for each one:
 
-  done     the call is carried out, then reported failed (ENOENT for removes
-           and renames, as an NFS server answers a retransmitted request that
-           it has already carried out; EIO for the rest), then the next start
+  done     the call is carried out, then reported failed: ENOENT for removes
+           and renames, EEXIST for links (as an NFS server answers a
+           retransmitted request that it has already carried out), EIO for
+           links and the rest; then the next start
 
 After each run the invariants of checks.py must hold: every file's content
 under exactly one name, as far as the failed step got; the log and the
@@ -76,10 +77,12 @@ ALWAYS_DONE = {"close"}
 # operation still succeed.
 EXTRA = {"read": ["EINTR"], "write": ["EINTR"], "flock": ["EINTR"], "renameat2": ["EINVAL"]}
 # The functions whose calls are carried out and then reported failed, with the
-# error reported.
-DONE = {name: "ENOENT" for name in ("unlink", "unlinkat", "rename", "renameat", "renameat2")}
-DONE.update({name: "EIO" for name in ("link", "linkat", "write", "pwrite", "writev", "fsync",
-                                           "fdatasync", "syncfs", "close")})
+# errors reported: what an NFS server answers a retransmitted request that it
+# has already carried out (ENOENT, EEXIST), and an I/O error.
+DONE = {name: ["ENOENT"] for name in ("unlink", "unlinkat", "rename", "renameat", "renameat2")}
+DONE.update({name: ["EEXIST", "EIO"] for name in ("link", "linkat")})
+DONE.update({name: ["EIO"] for name in ("write", "pwrite", "writev", "fsync", "fdatasync",
+                                        "syncfs", "close")})
 
 LINE = re.compile(r"^(\d+)\s+(\w+)\((.*)$")
 
@@ -397,7 +400,7 @@ class Loop:
 
 
 def plan(calls, done):
-    runs = [(call, "done", DONE[call[0]]) for call in done]
+    runs = [(call, "done", error) for call in done for error in DONE[call[0]]]
     for call in calls:
         name = call[0]
         if name in SKIPPED:
