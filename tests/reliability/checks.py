@@ -67,7 +67,8 @@ class Scene:
         self.args = args            # list of str, "{root}" replaced
         self.outputs = outputs      # relative paths of files the operation may rewrite
         self.swap = swap            # (old0, old1, new0, new1) relative paths, or None
-        self.recover = recover      # what runs after a kill: the next start, the next save
+        # What runs after a kill or a call reported failed: the next start, the next save.
+        self.recover = recover
         # Renames by link and unlink (no RENAME_NOREPLACE): between the two a
         # file has both names, one inode. Counted apart, not as a violation.
         self.link_window = link_window

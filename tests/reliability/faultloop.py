@@ -27,7 +27,8 @@ settings holding their former or their new bytes; no temporary file left;
 the outcome reported as the program reports it, never as a success; a save
 never skipped without an error (nobody else holds a file here).
 
-Usage: faultloop.py DRIVER [--donefail LIB] [--scene NAME]... [--jobs N] [--keep] [-v]
+Usage: faultloop.py DRIVER [--donefail LIB] [--scene NAME]... [--kind KIND]...
+                    [--jobs N] [--keep] [-v]
 Needs strace (and root with bindfs for the FUSE scenes); exits 0 with the
 figures when no invariant was violated, 77 when it cannot run here. Without
 --donefail the done kind is not run.
@@ -324,12 +325,12 @@ class Loop:
         if mode == "done":
             prefix = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + TRACED]
             prefix += self.preload(root, (name, ordinal, error))
-        elif mode == "kill":
-            action, when = "signal=KILL", str(ordinal)
         else:
-            action = "error=" + error
-            when = "%d+" % ordinal if mode == "lasting" else str(ordinal)
-        if mode != "done":
+            if mode == "kill":
+                action, when = "signal=KILL", str(ordinal)
+            else:
+                action = "error=" + error
+                when = "%d+" % ordinal if mode == "lasting" else str(ordinal)
             prefix = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=%s,%s" % (name, TRACED),
                       "-e", "inject=%s:%s:when=%s" % (name, action, when)]
         killed = mode == "kill"
@@ -343,19 +344,17 @@ class Loop:
             hit, inside = injected_call(trace, root, killed)
             if hit != (name, text) or not inside:
                 problems.append("harness: the fault hit %s, not %s(%s)" % (hit, name, text))
-        if killed and status != -9:
-            problems.append("harness: not killed (status %s)" % status)
-        # After a kill, the next start (or save) cleans up first.
         if killed:
+            if status != -9:
+                problems.append("harness: not killed (status %s)" % status)
             problems += self.recover(scene, root, "kill")
         after = checks.snapshot(root)
         more, notes = checks.check(scene, root, before, after, status, report, killed, reference,
                                    done=mode == "done")
         problems += more
-        # After a call that was done and reported failed, what the next start
-        # reads back must still load.
+        # What a call carried out and reported failed left must still load.
         if mode == "done":
-            problems += self.recover(scene, root, "call reported failed")
+            problems += self.recover(scene, root, "done call")
         if mode == "extra" and (status != 0 or report.get("error") or
                                 report.get("saved") == ["false"] or
                                 report.get("result") == [checks.FAILURE]):
@@ -389,6 +388,8 @@ class Loop:
         return problems, notes
 
     def recover(self, scene, root, after):
+        """Runs what comes next (the next start, the next save): problems
+        unless it succeeds."""
         problems = []
         for args in scene.recover:
             status, report, err = checks.run_driver(
@@ -397,6 +398,9 @@ class Loop:
                 problems.append("%s after the %s failed (%s): %s %s"
                                 % (args[0], after, status, report, err.strip()))
         return problems
+
+
+KINDS = ["once", "lasting", "kill", "extra", "done"]
 
 
 def plan(calls, done):
@@ -420,6 +424,7 @@ def main():
     parser.add_argument("driver")
     parser.add_argument("--donefail", help="the preloaded library of the done kind")
     parser.add_argument("--scene", action="append", choices=sorted(SCENES))
+    parser.add_argument("--kind", action="append", choices=KINDS, help="run only this kind")
     parser.add_argument("--jobs", type=int, default=min(2, os.cpu_count() or 1))
     parser.add_argument("--keep", action="store_true", help="keep the folders of failed runs")
     parser.add_argument("-v", "--verbose", action="store_true")
@@ -439,15 +444,15 @@ def main():
     donefail = args.donefail and os.path.abspath(args.donefail)
     loop = Loop(os.path.abspath(args.driver), donefail, work, args.keep, args.verbose)
     failed = 0
-    print("%-13s %6s %6s %8s %6s %6s %6s %11s" % ("operation", "points", "once", "lasting", "kill",
-                                                "extra", "done", "violations"))
+    print("%-13s %6s %6s %8s %6s %6s %6s %6s %11s" % (
+        "operation", "points", "once", "lasting", "kill", "extra", "calls", "done", "violations"))
     for scene in [SCENES[n] for n in (args.scene or SCENES)]:
         why = scene.fuse and checks.bindfs_missing()
         if why:
             print("%-13s SKIP: %s" % (scene.name, why))
             continue
         calls, done, reference = loop.reference(scene)
-        runs = plan(calls, done)
+        runs = [run for run in plan(calls, done) if run[1] in (args.kind or KINDS)]
         # The swap's three renames in either numbering -> 1, 2, 3.
         steps = {call: k + 1 for listing in (calls, done)
                  for k, call in enumerate([c for c in listing if c[0] == "renameat2"][:3])}
@@ -464,10 +469,11 @@ def main():
                     violations.append("%s#%d(%s) %s%s: %s" % (name, ordinal, text, mode,
                                                               " " + error if error else "", p))
         points = len({c for c, mode, _ in runs if mode != "done"})
-        print("%-13s %6d %6d %8d %6d %6d %6d %11d" % (scene.name, points, tally["once"],
-                                                      tally["lasting"], tally["kill"],
-                                                      tally["extra"], tally["done"],
-                                                      len(violations)))
+        # The done kind's points: the calls that the preloaded library counted.
+        calls_counted = len({c for c, mode, _ in runs if mode == "done"})
+        print("%-13s %6d %6d %8d %6d %6d %6d %6d %11d" % (
+            scene.name, points, tally["once"], tally["lasting"], tally["kill"], tally["extra"],
+            calls_counted, tally["done"], len(violations)))
         for outcome, count in sorted(outcomes.items()):
             if args.verbose or not outcome.startswith("absorbed"):
                 print("    %5d  %s" % (count, outcome))
