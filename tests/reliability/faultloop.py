@@ -296,6 +296,8 @@ class Loop:
             return calls, [], after
         root = scene.make(self.work)
         self.unfaulted(scene, root, self.preload(root))
+        if not os.path.exists(root + ".calls"):
+            raise SystemExit("%s: the library %s was not loaded" % (scene.name, self.donefail))
         done = counted(root + ".calls", root)[0]
         checks.remove_tree(root)
         os.remove(root + ".calls")
