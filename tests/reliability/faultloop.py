@@ -9,6 +9,7 @@ counts injections the same way). Then, for every such call:
 
   once     an error at that call only (when=N), the call not made
   lasting  an error at that call and every later call of its name (when=N+)
+           (neither for close: Linux closes whatever close reports)
   kill     SIGKILL on entering that call, then the program's next start
   extra    EINTR where the code must retry, EINVAL where renameat2 is refused
 
