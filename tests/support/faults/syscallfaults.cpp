@@ -104,7 +104,8 @@ extern "C" int rename(const char *from, const char *to) noexcept
 extern "C" int flock(int fd, int operation) noexcept
 {
     const auto call = [fd, operation] { return int(::syscall(SYS_flock, fd, operation)); };
-    if (NfsLocks.load() && (operation & LOCK_EX) && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    if (NfsLocks.load() && (operation & LOCK_EX) &&
+        (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
         errno = EBADF;
         return -1;
     }
