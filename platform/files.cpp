@@ -181,6 +181,16 @@ bool CheckedRename(const QByteArray &from, const QByteArray &to)
     return ::rename(from.constData(), to.constData()) == 0;
 }
 
+// Whether the file has left the old name and stands under the new one: a
+// rename, link or unlink can be carried out and still be reported as failed
+// (a retransmitted NFS request).
+bool HasMoved(const struct stat &file, const QByteArray &from, const QByteArray &to)
+{
+    struct stat status {};
+    return ::lstat(from.constData(), &status) != 0 && Absent(errno) &&
+           ::lstat(to.constData(), &status) == 0 && SameFile(file, status);
+}
+
 bool RenameAsAllowed(const QByteArray &from, const QByteArray &to)
 {
     const TRenameStrategy strategy = RenameStrategy;
@@ -441,13 +451,8 @@ bool MoveFileW(const String &existing, const String &newName)
     const bool seen = ::lstat(from.constData(), &before) == 0;
     if (RenameAsAllowed(from, to))
         return true;
-    // A rename, link or unlink can be carried out and still be reported as
-    // failed: the file that left the old name and stands under the new one
-    // has been renamed.
     const int error = errno;
-    struct stat after {};
-    if (seen && ::lstat(from.constData(), &after) != 0 && Absent(errno) &&
-        ::lstat(to.constData(), &after) == 0 && SameFile(before, after))
+    if (seen && HasMoved(before, from, to))
         return true;
     errno = error;
     return false;
@@ -553,8 +558,12 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
     if (::fsync(out.Get()) != 0)
         throw EWriteError();
     NameSaveTemp(path, out.Get(), folderPrefix, temp);
-    if (::rename(temp.Name().constData(), target.constData()) != 0)
-        throw EFCreateError(path, SystemErrorText(errno));
+    if (::rename(temp.Name().constData(), target.constData()) != 0) {
+        const int error = errno;
+        struct stat written {};
+        if (::fstat(out.Get(), &written) != 0 || !HasMoved(written, temp.Name(), target))
+            throw EFCreateError(path, SystemErrorText(error));
+    }
     temp.Keep();
     SyncFolder(folder, out.Get());
     // Some file systems report write errors only here.

@@ -341,6 +341,19 @@ TEST_F(Files, AtomicWriteRefusesHeldFilesAndMissingFolders)
               QStringList{"f"});
 }
 
+// The save's last rename, carried out but answered as failed, has saved.
+TEST_F(Files, AtomicWriteCountsARenameThatWasCarriedOut)
+{
+    const String path = Dir.Path("f");
+    WriteBytes(path, "old");
+    const TSyscallFault fault(TFaultedCall::Rename, path, ENOENT, true);
+    EXPECT_NO_THROW(WriteFileAtomic(path, "new"));
+    EXPECT_EQ(fault.Hits(), 1);
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"f"});
+}
+
 // A save never replaces what is no regular file, nor lends its mode to the new
 // file: not a FIFO, and not one that a link (or a chain of links) leads to.
 TEST_F(Files, AtomicWriteRefusesWhatIsNoRegularFile)

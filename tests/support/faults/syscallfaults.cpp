@@ -98,7 +98,8 @@ extern "C" int rename(const char *from, const char *to) noexcept
     const auto call = [from, to] {
         return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
     };
-    return Meets(TFaultedCall::Rename, from) ? Fail(call) : call();
+    return Meets(TFaultedCall::Rename, from) || Meets(TFaultedCall::Rename, to) ? Fail(call)
+                                                                                : call();
 }
 
 extern "C" int flock(int fd, int operation) noexcept

@@ -10,8 +10,8 @@
 
 enum class TFaultedCall { Unlink, Rename, Flock };
 
-// While it lives, the next call on the path (for rename: from the path; for
-// flock: on a descriptor of the path) fails with the error. When carriedOut,
+// While it lives, the next call on the path (for rename: from or to the path;
+// for flock: on a descriptor of the path) fails with the error. When carriedOut,
 // the call takes effect first and only its answer is false, as with an NFS
 // request that the server carried out and answered again when it was sent again.
 class TSyscallFault {
