@@ -13,8 +13,34 @@
 #include "shell/startup.h"
 #include "tests/support/errorboxes.h"
 #include "tests/support/tempfolder.h"
+#include "tolvik/tolvik.h"
 
 namespace {
+
+// Puts the data home variable and the published data path back as they were.
+class TDataHomeRestored {
+public:
+    TDataHomeRestored()
+        : FWasSet(qEnvironmentVariableIsSet("XDG_DATA_HOME")), FFormer(qgetenv("XDG_DATA_HOME")),
+          FDataPath(UserDataPath)
+    {
+    }
+    ~TDataHomeRestored()
+    {
+        if (FWasSet)
+            qputenv("XDG_DATA_HOME", FFormer);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        UserDataPath = FDataPath;
+    }
+    TDataHomeRestored(const TDataHomeRestored &) = delete;
+    TDataHomeRestored &operator=(const TDataHomeRestored &) = delete;
+
+private:
+    bool FWasSet;
+    QByteArray FFormer;
+    String FDataPath;
+};
 
 class StartUpTest : public testing::Test {
 protected:
@@ -59,8 +85,7 @@ TEST_F(StartUpTest, WithoutItsDataFolderTheProgramWaitsAtAnErrorBox)
 TEST(StartUp, ABlockedDataFolderGivesOneErrorBoxAndNoWindow)
 {
     const TTempFolder dir;
-    const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    const QByteArray former = qgetenv("XDG_DATA_HOME");
+    const TDataHomeRestored restored;
     struct TCase {
         const char *name;
         void (*block)(const String &maker);
@@ -91,10 +116,6 @@ TEST(StartUp, ABlockedDataFolderGivesOneErrorBoxAndNoWindow)
                   u"データフォルダ "_qs + maker + u" を準備できません。"_qs + c.reason + u'.');
         EXPECT_EQ(Application->MainForm(), nullptr);
     }
-    if (wasSet)
-        qputenv("XDG_DATA_HOME", former);
-    else
-        qunsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(StartUpTest, WithItsDataFolderTheProgramMakesItAndWaitsAtItsWindow)
