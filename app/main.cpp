@@ -1,16 +1,8 @@
-// The program's entry: without its data folder it ends at once, silently;
-// otherwise it shows the main window until that closes.
-#include "platform/application.h"
-#include "shell/mainform.h"
-#include "tolvik/tolvik.h"
+// The program's entry: without its data folder it shows why in an error box
+// and ends; otherwise it shows the main window until that closes.
+#include "shell/startup.h"
 
 int main()
 {
-    if (!PrepareDataFolder(QStringLiteral("Ralvesto"), false))
-        return 0;
-    Application->Initialize();
-    Application->SetMainFormOnTaskBar(true);
-    Application->CreateForm(MainForm);
-    Application->Run();
-    return 0;
+    return RunProgram();
 }

@@ -61,6 +61,11 @@ private:
     int FFd = -1;
 };
 
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool Flock(int fd, int operation)
 {
     while (::flock(fd, operation) != 0) {
@@ -83,8 +88,7 @@ TFd OpenLocked(const QByteArray &name, int flags, int lockOperation)
         struct stat current {};
         if (::fstat(fd.Get(), &held) != 0)
             return TFd();
-        if (::stat(name.constData(), &current) == 0 && current.st_dev == held.st_dev &&
-            current.st_ino == held.st_ino)
+        if (::stat(name.constData(), &current) == 0 && SameFile(current, held))
             return fd;
     }
     errno = EAGAIN;
@@ -150,8 +154,15 @@ bool LinkThenUnlink(const QByteArray &from, const QByteArray &to)
         return false;
     if (::unlink(from.constData()) == 0)
         return true;
+    // An unlink can be carried out and still be reported as failed (a
+    // retransmitted NFS REMOVE answers ENOENT). The new name is taken back only
+    // while the old one still names the same file, so the file keeps a name.
     const int error = errno;
-    ::unlink(to.constData());
+    struct stat left {};
+    struct stat linked {};
+    if (::lstat(from.constData(), &left) == 0 && ::lstat(to.constData(), &linked) == 0 &&
+        SameFile(left, linked))
+        ::unlink(to.constData());
     errno = error;
     return false;
 }
@@ -170,6 +181,42 @@ bool CheckedRename(const QByteArray &from, const QByteArray &to)
     return ::rename(from.constData(), to.constData()) == 0;
 }
 
+// Whether the file has left the old name and stands under the new one: a
+// rename, link or unlink can be carried out and still be reported as failed
+// (a retransmitted NFS request).
+bool HasMoved(const struct stat &file, const QByteArray &from, const QByteArray &to)
+{
+    struct stat status {};
+    return ::lstat(from.constData(), &status) != 0 && Absent(errno) &&
+           ::lstat(to.constData(), &status) == 0 && SameFile(file, status);
+}
+
+bool RenameAsAllowed(const QByteArray &from, const QByteArray &to)
+{
+    const TRenameStrategy strategy = RenameStrategy;
+    if (strategy == TRenameStrategy::Auto) {
+        if (RenameNoReplace(from, to))
+            return true;
+        if (!NoReplaceRefused(errno))
+            return false;
+    }
+    if (strategy != TRenameStrategy::CheckedRename) {
+        if (LinkThenUnlink(from, to))
+            return true;
+        if (!HardLinkRefused(errno))
+            return false;
+    }
+    return CheckedRename(from, to);
+}
+
+// Refuses to save over what is not a regular file: a device, FIFO or folder
+// would be replaced by a file (and lend it its mode).
+void CheckSavable(const String &path, const struct stat &status)
+{
+    if (!IsRegular(status))
+        throw EFCreateError(path, SystemErrorText(S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
+}
+
 // A save through a symbolic link replaces the file it points to and keeps the
 // link. Raises when the name or the link cannot be followed: saving over the
 // link as if it were the file would replace the link.
@@ -181,12 +228,15 @@ QByteArray SaveTarget(const String &path, const QByteArray &name)
             return name;
         throw EFCreateError(path, SystemErrorText(errno));
     }
-    if (!S_ISLNK(status.st_mode))
+    if (!S_ISLNK(status.st_mode)) {
+        CheckSavable(path, status);
         return name;
+    }
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr),
                                                          &std::free);
-    if (!resolved)
+    if (!resolved || ::lstat(resolved.get(), &status) != 0)
         throw EFCreateError(path, SystemErrorText(errno));
+    CheckSavable(path, status);
     return QByteArray(resolved.get());
 }
 
@@ -225,10 +275,12 @@ void RemoveIfStale(int folder, const char *name)
     if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !IsRegular(seen) ||
         seen.st_uid != ::geteuid())
         return;
-    const TFd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    // Open for writing: NFS grants an exclusive lock only on such a descriptor.
+    // A lock that cannot be taken, for whatever reason, keeps the file.
+    const TFd fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat held {};
     if (fd && Flock(fd.Get(), LOCK_EX | LOCK_NB) && ::fstat(fd.Get(), &held) == 0 &&
-        held.st_dev == seen.st_dev && held.st_ino == seen.st_ino)
+        SameFile(held, seen))
         ::unlinkat(folder, name, 0);
 }
 
@@ -367,6 +419,23 @@ bool CreateDir(const String &path)
     return NativeName(path, name) && ::mkdir(name.constData(), 0700) == 0;
 }
 
+bool IsOwnFolder(const String &path, String &reason)
+{
+    QByteArray name;
+    struct stat status {};
+    if (!NativeName(path, name) || ::stat(name.constData(), &status) != 0)
+        reason = SystemErrorText(errno);
+    else if (!S_ISDIR(status.st_mode))
+        reason = SystemErrorText(ENOTDIR);
+    else if (status.st_uid != ::geteuid())
+        reason = QStringLiteral("所有者が異なります");
+    else if (status.st_mode & (S_IWGRP | S_IWOTH))
+        reason = QStringLiteral("他のユーザーが書き込めます");
+    else
+        return true;
+    return false;
+}
+
 void SetRenameStrategy(TRenameStrategy strategy)
 {
     RenameStrategy = strategy;
@@ -378,20 +447,15 @@ bool MoveFileW(const String &existing, const String &newName)
     QByteArray to;
     if (!NativeName(existing, from) || !NativeName(newName, to))
         return false;
-    const TRenameStrategy strategy = RenameStrategy;
-    if (strategy == TRenameStrategy::Auto) {
-        if (RenameNoReplace(from, to))
-            return true;
-        if (!NoReplaceRefused(errno))
-            return false;
-    }
-    if (strategy != TRenameStrategy::CheckedRename) {
-        if (LinkThenUnlink(from, to))
-            return true;
-        if (!HardLinkRefused(errno))
-            return false;
-    }
-    return CheckedRename(from, to);
+    struct stat before {};
+    const bool seen = ::lstat(from.constData(), &before) == 0;
+    if (RenameAsAllowed(from, to))
+        return true;
+    const int error = errno;
+    if (seen && HasMoved(before, from, to))
+        return true;
+    errno = error;
+    return false;
 }
 
 QByteArray ReadFileShared(const String &path)
@@ -430,8 +494,25 @@ QByteArray ReadFileShared(const String &path)
 bool ProbeExclusive(const String &path)
 {
     QByteArray name;
-    return NativeName(path, name) &&
-           bool(OpenLocked(name, O_RDONLY | O_NONBLOCK, LOCK_EX | LOCK_NB));
+    if (!NativeName(path, name))
+        return false;
+    // What is no regular file is never opened here; the save refuses it.
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
+        if (Absent(errno))
+            return false;
+        throw EFCreateError(path, SystemErrorText(errno));
+    }
+    if (!IsRegular(status))
+        return true;
+    // Open for writing, as NFS asks for an exclusive lock; neither created
+    // nor emptied. Only another holder's lock is a conflict; any other
+    // failure would end the save as well.
+    if (OpenLocked(name, O_RDWR | O_NONBLOCK, LOCK_EX | LOCK_NB))
+        return true;
+    if (errno == EWOULDBLOCK || Absent(errno))
+        return false;
+    throw EFCreateError(path, SystemErrorText(errno));
 }
 
 void WriteFileAtomic(const String &path, const QByteArray &bytes)
@@ -454,6 +535,8 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
         struct stat status {};
         if (::fstat(former.Get(), &status) != 0)
             throw EFCreateError(path, SystemErrorText(errno));
+        // The name may have been given to something else since it was checked.
+        CheckSavable(path, status);
         mode = status.st_mode & 07777;
     } else if (errno != ENOENT) {
         throw EFCreateError(path, SystemErrorText(errno));
@@ -475,8 +558,12 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
     if (::fsync(out.Get()) != 0)
         throw EWriteError();
     NameSaveTemp(path, out.Get(), folderPrefix, temp);
-    if (::rename(temp.Name().constData(), target.constData()) != 0)
-        throw EFCreateError(path, SystemErrorText(errno));
+    if (::rename(temp.Name().constData(), target.constData()) != 0) {
+        const int error = errno;
+        struct stat written {};
+        if (::fstat(out.Get(), &written) != 0 || !HasMoved(written, temp.Name(), target))
+            throw EFCreateError(path, SystemErrorText(error));
+    }
     temp.Keep();
     SyncFolder(folder, out.Get());
     // Some file systems report write errors only here.

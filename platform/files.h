@@ -22,9 +22,15 @@ bool FileMayExist(const String &path);
 bool DirectoryExists(const String &path);
 // Creates one folder level with mode 0700. Never throws.
 bool CreateDir(const String &path);
+// Whether the folder (links followed) is the user's own: owned by the user and
+// writable by no one else. Otherwise false with the reason: the system's text
+// when it cannot be looked at or is no folder. Never throws.
+bool IsOwnFolder(const String &path, String &reason);
 
 // Renames a file or folder without ever replacing an existing target. False
-// on failure, with errno kept (EEXIST when the target exists).
+// on failure, with errno kept (EEXIST when the target exists). A step that the
+// file system carried out but reported as failed counts by what it did: the
+// file keeps at least one of its names.
 bool MoveFileW(const String &existing, const String &newName);
 
 // Which way MoveFileW renames. Auto tries renameat2(RENAME_NOREPLACE), then
@@ -36,8 +42,11 @@ void SetRenameStrategy(TRenameStrategy strategy);
 // Reads the whole file with read sharing: fails while another open holds an
 // exclusive lock on it. Raises EFOpenError(path, reason).
 QByteArray ReadFileShared(const String &path);
-// The save's probe: the file exists, opens for reading and nobody else holds a
-// lock on it (an exclusive lock is taken without waiting and released at once).
+// The save's probe: true when the file exists and nobody else holds a lock on
+// it (an exclusive lock is taken without waiting, on a descriptor open for
+// writing, and released at once); false when no file is there or another
+// holds a lock. What is no regular file counts as free, for the save to
+// refuse. Any other failure raises EFCreateError(path, reason).
 bool ProbeExclusive(const String &path);
 // Takes a file's content piece by piece, in order.
 using TByteSink = std::function<void(QByteArrayView)>;
@@ -45,7 +54,8 @@ using TByteSink = std::function<void(QByteArrayView)>;
 // Replaces the file's whole content, or creates it, through a temporary file in
 // the same folder that is synced and renamed over the target. While it writes
 // it holds an exclusive lock on the former file. Raises EFCreateError when the
-// file cannot be created or is held by another process, EWriteError when
+// file cannot be created, is held by another process or (links followed) is
+// no regular file but a folder, device or FIFO, EWriteError when
 // writing or syncing fails; either way the former file stays intact (or, when
 // only the final sync failed, already holds the new bytes) and no temporary
 // file is left. The temporary file has no name until just before the rename

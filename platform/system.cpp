@@ -20,23 +20,32 @@ String AbsoluteOrEmpty(const String &path)
     return path.startsWith(u'/') ? path : String();
 }
 
+// Creates each missing level of the path, from the outermost, with mode 0700.
+void CreateMissingFolders(const String &path)
+{
+    if (path.size() <= 1 || DirectoryExists(path))
+        return;
+    CreateMissingFolders(path.left(path.lastIndexOf(u'/')));
+    CreateDir(path);
+}
+
 } // namespace
 
 String UserDataFolder()
 {
-    const String folder = AbsoluteOrEmpty(qEnvironmentVariable("XDG_DATA_HOME"));
-    if (!folder.isEmpty())
-        return WithoutTrailingSlash(folder);
-    // A new account may not have the default data home yet; XDG asks programs
-    // to create it (readable by the user alone) rather than fail. The home
-    // folder itself is never created.
-    const String home = WithoutTrailingSlash(QDir::homePath());
-    const String local = home + QStringLiteral("/.local");
-    const String share = local + QStringLiteral("/share");
-    if (DirectoryExists(home) && !DirectoryExists(share)) {
-        CreateDir(local);
-        CreateDir(share);
+    // A missing data home is created, readable by the user alone, as XDG asks
+    // of programs (a new account may not have the default one yet). The home
+    // folder is never created for the default.
+    String folder = AbsoluteOrEmpty(qEnvironmentVariable("XDG_DATA_HOME"));
+    if (!folder.isEmpty()) {
+        folder = WithoutTrailingSlash(folder);
+        CreateMissingFolders(folder);
+        return folder;
     }
+    const String home = WithoutTrailingSlash(QDir::homePath());
+    const String share = home + QStringLiteral("/.local/share");
+    if (DirectoryExists(home))
+        CreateMissingFolders(share);
     return share;
 }
 

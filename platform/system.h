@@ -4,7 +4,7 @@
 
 #include "platform/types.h"
 
-// $XDG_DATA_HOME, or ~/.local/share.
+// $XDG_DATA_HOME, or ~/.local/share; created (mode 0700) when it is missing.
 String UserDataFolder();
 // The XDG documents folder (user-dirs.dirs), or ~/Documents.
 String UserDocumentsFolder();

@@ -1,7 +1,9 @@
 #include "tolvik/tolvik.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "platform/exceptions.h"
 #include "platform/files.h"
 #include "platform/stdctrls.h"
 #include "platform/system.h"
@@ -99,19 +101,25 @@ String GetSpecialFolder(TSpecialFolder kind)
     return String();
 }
 
-bool PrepareDataFolder(const String &appName, bool allUsers)
+bool PrepareDataFolder(const String &appName, bool allUsers, String *problem)
 {
-    // The creations are not checked: the final existence test is the answer.
-    String folder = GetSpecialFolder(allUsers ? sfCommonAppData : sfAppData) +
-                    QStringLiteral("/Tolvik Project");
-    if (!DirectoryExists(folder))
-        CreateDir(folder);
-    folder += u'/' + appName;
-    if (!DirectoryExists(folder))
-        CreateDir(folder);
+    const String maker = GetSpecialFolder(allUsers ? sfCommonAppData : sfAppData) +
+                         QStringLiteral("/Tolvik Project");
+    const String folder = maker + u'/' + appName;
     (allUsers ? CommonDataPath : UserDataPath) = folder + u'/';
-    if (!DirectoryExists(folder))
+    // A level that another user owns or may write is refused: the saves would
+    // follow links that user planted.
+    for (const String &level : {maker, folder}) {
+        String reason;
+        if (!DirectoryExists(level) && !CreateDir(level) && errno != EEXIST)
+            reason = SystemErrorText(errno);
+        if (reason.isEmpty() && IsOwnFolder(level, reason))
+            continue;
+        if (problem)
+            *problem = QStringLiteral("データフォルダ ") + level +
+                       QStringLiteral(" を準備できません。") + reason;
         return false;
+    }
     // What a save that was killed left behind.
     RemoveStaleSaveFiles(folder);
     return true;

@@ -31,7 +31,8 @@ void FitHorizontalExtent(TListBox &listBox);
 // Gives the line count. Raises EFOpenError when the file cannot be read.
 int LoadStringsFromFile(TStrings &list, const String &path, const TEncoding &encoding);
 // Writes the whole list over the file, unless the file exists and another
-// process holds it (then false). Raises EFCreateError or EWriteError.
+// process holds it (then false). Raises EFCreateError (also when the file
+// cannot be checked for other holders) or EWriteError.
 bool SaveStringsToFile(TStrings &list, const String &path, const TEncoding &encoding);
 
 // --- Special folders and the data folder ----------------------------------
@@ -50,9 +51,10 @@ enum TSpecialFolder {
 String GetSpecialFolder(TSpecialFolder kind);
 // Makes sure <special folder>/Tolvik Project/<appName> exists and publishes it,
 // with a trailing separator, in CommonDataPath (allUsers) or UserDataPath.
-// Gives whether the folder exists afterwards; then removes what saves that
-// were killed left in it.
-bool PrepareDataFolder(const String &appName, bool allUsers);
+// Gives whether the folder exists afterwards as the user's own (see
+// IsOwnFolder), and then removes what saves that were killed left in it;
+// when not, problem receives a message that names the level and the reason.
+bool PrepareDataFolder(const String &appName, bool allUsers, String *problem = nullptr);
 
 extern String UserDataPath;
 extern String CommonDataPath;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/exceptions.h"
+#include "tests/support/faults/syscallfaults.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/unprivileged.h"
@@ -150,6 +151,48 @@ INSTANTIATE_TEST_SUITE_P(EveryStrategy, Rename,
                          testing::Values(TRenameStrategy::Auto, TRenameStrategy::LinkUnlink,
                                          TRenameStrategy::CheckedRename));
 
+// Over NFS a rename, link or unlink can be carried out by the server and still
+// be answered as failed (a retransmitted request). The file must keep a name:
+// what happened counts, and a name is taken back only while another remains.
+TEST(RenameFault, CountsWhatWasCarriedOut)
+{
+    struct Case {
+        const char *name;
+        TRenameStrategy strategy;
+        TFaultedCall call;
+        bool carriedOut;
+        int error;
+    };
+    const Case cases[] = {
+        {"unlink carried out", TRenameStrategy::LinkUnlink, TFaultedCall::Unlink, true, ENOENT},
+        {"unlink refused", TRenameStrategy::LinkUnlink, TFaultedCall::Unlink, false, EIO},
+        {"rename carried out", TRenameStrategy::CheckedRename, TFaultedCall::Rename, true, ENOENT},
+        {"rename refused", TRenameStrategy::CheckedRename, TFaultedCall::Rename, false, EIO},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempFolder dir;
+        WriteBytes(dir.Path("a"), "A");
+        SetRenameStrategy(c.strategy);
+        bool moved = false;
+        int error = 0;
+        {
+            const TSyscallFault fault(c.call, dir.Path("a"), c.error, c.carriedOut);
+            moved = MoveFileW(dir.Path("a"), dir.Path("b"));
+            error = errno;
+            EXPECT_EQ(fault.Hits(), 1);
+        }
+        SetRenameStrategy(TRenameStrategy::Auto);
+        EXPECT_EQ(moved, c.carriedOut);
+        if (!moved) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{c.carriedOut ? "b" : "a"});
+        EXPECT_EQ(ReadBytes(dir.Path(c.carriedOut ? "b" : "a")), "A");
+    }
+}
+
 TEST_F(Files, SharedReadConflictsOnlyWithExclusiveHolders)
 {
     const String path = Dir.Path("f");
@@ -197,6 +240,28 @@ TEST_F(Files, ProbeFailsWhileAnyLockIsHeld)
     }
     THeldFile writer(path, THold::Exclusive);
     EXPECT_FALSE(ProbeExclusive(path));
+}
+
+// Only another holder's lock is a conflict. NFS grants an exclusive lock only
+// on a descriptor open for writing; any other failure is an error, never a
+// silent "in use".
+TEST_F(Files, ProbeTellsAConflictFromAFailure)
+{
+    const String path = Dir.Path("f");
+    WriteBytes(path, "x");
+    {
+        const TNfsLockRule nfs;
+        EXPECT_TRUE(ProbeExclusive(path));
+    }
+    const TSyscallFault fault(TFaultedCall::Flock, path, ENOLCK, false);
+    try {
+        ProbeExclusive(path);
+        ADD_FAILURE() << "no error";
+    } catch (const EFCreateError &e) {
+        EXPECT_EQ(e.Message(),
+                  "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(ENOLCK));
+    }
+    EXPECT_EQ(fault.Hits(), 1);
 }
 
 TEST_F(Files, AtomicWriteReplacesContentKeepsModeAndLeavesNoTemporary)
@@ -276,6 +341,54 @@ TEST_F(Files, AtomicWriteRefusesHeldFilesAndMissingFolders)
               QStringList{"f"});
 }
 
+// The save's last rename, carried out but answered as failed, has saved.
+TEST_F(Files, AtomicWriteCountsARenameThatWasCarriedOut)
+{
+    const String path = Dir.Path("f");
+    WriteBytes(path, "old");
+    const TSyscallFault fault(TFaultedCall::Rename, path, ENOENT, true);
+    EXPECT_NO_THROW(WriteFileAtomic(path, "new"));
+    EXPECT_EQ(fault.Hits(), 1);
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"f"});
+}
+
+// A save never replaces what is no regular file, nor lends its mode to the new
+// file: not a FIFO, and not one that a link (or a chain of links) leads to.
+TEST_F(Files, AtomicWriteRefusesWhatIsNoRegularFile)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path("fifo")).constData(), 0666), 0);
+    MakeLink(Dir.Path("fifo"), Dir.Path("to-fifo"));
+    MakeLink(Dir.Path("to-fifo"), Dir.Path("to-link"));
+    ASSERT_TRUE(CreateDir(Dir.Path("folder")));
+    MakeLink(Dir.Path("folder"), Dir.Path("to-folder"));
+    const QStringList before =
+        QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    struct Case {
+        const char *name;
+        int reason;
+    };
+    const Case cases[] = {
+        {"fifo", EINVAL}, {"to-fifo", EINVAL}, {"to-link", EINVAL}, {"to-folder", EISDIR}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            WriteFileAtomic(Dir.Path(c.name), "new");
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError &e) {
+            EXPECT_EQ(e.Message(), "ファイル \"" + Dir.Path(c.name) + "\" を作成できません。" +
+                                       SystemErrorText(c.reason));
+        }
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(Dir.Path("fifo")).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(QFile::symLinkTarget(Dir.Path("to-fifo")), Dir.Path("fifo"));
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              before);
+}
+
 // A save that was killed leaves its temporary file behind only when it was
 // named; the next save into the folder removes any that no running save holds,
 // and nothing else.
@@ -302,6 +415,19 @@ TEST_F(Files, NextSaveRemovesWhatKilledSavesLeft)
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               expected);
     EXPECT_EQ(ReadBytes(Dir.Path("f")), "new");
+}
+
+// On NFS the lock that tells a killed save's file from a running one's must
+// be taken on a descriptor open for writing, or nothing is ever cleared.
+TEST_F(Files, KilledSavesAreClearedWhereLocksNeedAWriter)
+{
+    WriteBytes(Dir.Path(".~save-Ab12Cd"), "left by a killed save");
+    WriteBytes(Dir.Path(".~save-Held01"), "kept");
+    const THeldFile running(Dir.Path(".~save-Held01"), THold::Exclusive);
+    const TNfsLockRule nfs;
+    RemoveStaleSaveFiles(Dir.Path());
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{".~save-Held01"});
 }
 
 // flock conflicts between two opens even inside one process, which is what

@@ -1,12 +1,46 @@
-// The real program started as a child process: without a data folder it ends
-// at once, silently, without a window; with one it waits at its window.
+// The program's start. Without a data folder it shows one error box that names
+// the folder and the reason, and ends without a window; with one the real
+// program, started as a child process, waits at its window.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "platform/application.h"
+#include "platform/exceptions.h"
+#include "shell/startup.h"
+#include "tests/support/errorboxes.h"
 #include "tests/support/tempfolder.h"
+#include "tolvik/tolvik.h"
 
 namespace {
+
+// Puts the data home variable and the published data path back as they were.
+class TDataHomeRestored {
+public:
+    TDataHomeRestored()
+        : FWasSet(qEnvironmentVariableIsSet("XDG_DATA_HOME")), FFormer(qgetenv("XDG_DATA_HOME")),
+          FDataPath(UserDataPath)
+    {
+    }
+    ~TDataHomeRestored()
+    {
+        if (FWasSet)
+            qputenv("XDG_DATA_HOME", FFormer);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        UserDataPath = FDataPath;
+    }
+    TDataHomeRestored(const TDataHomeRestored &) = delete;
+    TDataHomeRestored &operator=(const TDataHomeRestored &) = delete;
+
+private:
+    bool FWasSet;
+    QByteArray FFormer;
+    String FDataPath;
+};
 
 class StartUpTest : public testing::Test {
 protected:
@@ -34,20 +68,54 @@ protected:
     QProcess Program;
 };
 
-TEST_F(StartUpTest, WithoutItsDataFolderTheProgramEndsSilently)
+// Started from a menu, a program that ended without a word would leave the
+// user guessing: the real program stays at its error box.
+TEST_F(StartUpTest, WithoutItsDataFolderTheProgramWaitsAtAnErrorBox)
 {
     // A file stands where the maker's folder would be made.
     const String dataHome = Dir.Path(QStringLiteral("data"));
     QDir().mkpath(dataHome);
     WriteBytes(dataHome + QStringLiteral("/Tolvik Project"), "in the way");
     Start(dataHome);
-    // A window would keep it running until someone closed it.
-    ASSERT_TRUE(Program.waitForFinished(60000)) << "the program did not end by itself";
-    EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Program.exitCode(), 0);
-    EXPECT_EQ(Program.readAllStandardOutput(), "");
-    EXPECT_EQ(Program.readAllStandardError(), "");
+    EXPECT_FALSE(Program.waitForFinished(1500)) << "the program ended without a word";
     EXPECT_EQ(ReadBytes(dataHome + QStringLiteral("/Tolvik Project")), "in the way");
+}
+
+// The same start in this process, where the error box can be read.
+TEST(StartUp, ABlockedDataFolderGivesOneErrorBoxAndNoWindow)
+{
+    const TTempFolder dir;
+    const TDataHomeRestored restored;
+    struct TCase {
+        const char *name;
+        void (*block)(const String &maker);
+        String reason;
+    };
+    const TCase cases[] = {
+        {"a file in the way", [](const String &maker) { WriteBytes(maker, "in the way"); },
+         SystemErrorText(ENOTDIR)},
+        {"open to others",
+         [](const String &maker) {
+             QDir().mkpath(maker);
+             ::chmod(QFile::encodeName(maker).constData(), 0777);
+         },
+         u"他のユーザーが書き込めます"_qs},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const String dataHome = dir.Path(QString::fromLatin1(c.name));
+        const String maker = dataHome + QStringLiteral("/Tolvik Project");
+        QDir().mkpath(dataHome);
+        c.block(maker);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+        const TErrorBoxes boxes;
+        EXPECT_EQ(RunProgram(), 0);
+        ASSERT_EQ(boxes.Items.size(), 1u);
+        EXPECT_EQ(boxes.Items[0].first, Application->Title());
+        EXPECT_EQ(boxes.Items[0].second,
+                  u"データフォルダ "_qs + maker + u" を準備できません。"_qs + c.reason + u'.');
+        EXPECT_EQ(Application->MainForm(), nullptr);
+    }
 }
 
 TEST_F(StartUpTest, WithItsDataFolderTheProgramMakesItAndWaitsAtItsWindow)

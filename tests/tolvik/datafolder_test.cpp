@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/exceptions.h"
 #include "platform/files.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
@@ -97,7 +100,8 @@ TEST_F(DataFolder, FirstRunCreatesBothPrivateLevelsAndLaterRunsNothing)
 TEST_F(DataFolder, StartRemovesWhatKilledSavesLeft)
 {
     const String folder = Home + "/Tolvik Project/Ralvesto";
-    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(CreateDir(Home + "/Tolvik Project"));
+    ASSERT_TRUE(CreateDir(folder));
     WriteBytes(folder + "/.~save-x1Y2z3", "left by a killed save");
     WriteBytes(folder + "/Ralvesto.log", "kept");
     EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
@@ -119,14 +123,73 @@ TEST_F(DataFolder, FailuresAreFalseWithThePathStoredAllTheSame)
 {
     // A file stands where the maker's folder belongs.
     WriteBytes(Home + "/Tolvik Project", "");
-    EXPECT_FALSE(PrepareDataFolder("Ralvesto", false));
+    String problem;
+    EXPECT_FALSE(PrepareDataFolder("Ralvesto", false, &problem));
     EXPECT_EQ(UserDataPath, Home + "/Tolvik Project/Ralvesto/");
+    EXPECT_EQ(problem, u"データフォルダ "_qs + Home + u"/Tolvik Project を準備できません。"_qs +
+                           SystemErrorText(ENOTDIR));
+}
 
-    // The special folder itself is missing: nothing is created.
-    const TEnvironment missing("XDG_DATA_HOME", Dir.Path("none"));
-    EXPECT_FALSE(PrepareDataFolder("Ralvesto", false));
-    EXPECT_EQ(UserDataPath, Dir.Path("none") + "/Tolvik Project/Ralvesto/");
-    EXPECT_FALSE(DirectoryExists(Dir.Path("none")));
+// XDG asks programs to create a missing data home, readable by the user alone.
+TEST_F(DataFolder, AMissingDataHomeIsCreatedPrivately)
+{
+    const TEnvironment missing("XDG_DATA_HOME", Dir.Path("none/share"));
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(UserDataPath, Dir.Path("none/share") + "/Tolvik Project/Ralvesto/");
+    EXPECT_EQ(ModeOf(Dir.Path("none")), 0700u);
+    EXPECT_EQ(ModeOf(Dir.Path("none/share")), 0700u);
+    EXPECT_TRUE(DirectoryExists(UserDataPath));
+}
+
+// A level that others may write, or that another user owns, could hold links
+// planted to make the program's saves rewrite the user's files: refused, with
+// the level and the reason named.
+TEST_F(DataFolder, LevelsThatOthersMayWriteAreRefused)
+{
+    const String others = u"他のユーザーが書き込めます"_qs;
+    struct Case {
+        const char *level;
+        mode_t mode;
+        String reason;
+    };
+    const Case cases[] = {
+        {"Tolvik Project", 0777, others},          {"Tolvik Project", 0770, others},
+        {"Tolvik Project/Ralvesto", 0702, others}, {"Tolvik Project/Ralvesto", 0720, others},
+        {"Tolvik Project", 0700, String()},        {"Tolvik Project/Ralvesto", 0755, String()},
+    };
+    ASSERT_TRUE(CreateDir(Home + "/Tolvik Project"));
+    ASSERT_TRUE(CreateDir(Home + "/Tolvik Project/Ralvesto"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.level + QStringLiteral(" %1").arg(c.mode, 0, 8)).toStdString());
+        const String level = Home + u'/' + c.level;
+        SetMode(level, c.mode);
+        String problem;
+        EXPECT_EQ(PrepareDataFolder("Ralvesto", false, &problem), c.reason.isEmpty());
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(problem,
+                      u"データフォルダ "_qs + level + u" を準備できません。"_qs + c.reason);
+        }
+        SetMode(level, 0700);
+    }
+}
+
+TEST_F(DataFolder, LevelsThatAnotherUserOwnsAreRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    ASSERT_TRUE(CreateDir(Home + "/Tolvik Project"));
+    ASSERT_TRUE(CreateDir(Home + "/Tolvik Project/Ralvesto"));
+    for (const char *name : {"Tolvik Project", "Tolvik Project/Ralvesto"}) {
+        SCOPED_TRACE(name);
+        const QByteArray level = QFile::encodeName(Home + u'/' + name);
+        ASSERT_EQ(::chown(level.constData(), 65534, 65534), 0);
+        String problem;
+        EXPECT_FALSE(PrepareDataFolder("Ralvesto", false, &problem));
+        EXPECT_EQ(problem, u"データフォルダ "_qs + QFile::decodeName(level) +
+                               u" を準備できません。所有者が異なります"_qs);
+        ASSERT_EQ(::chown(level.constData(), 0, 0), 0);
+    }
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
 }
 
 TEST_F(DataFolder, TheDefaultDataHomeIsMadeForANewAccount)

@@ -8,6 +8,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "tests/support/faults/syscallfaults.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
@@ -203,6 +204,43 @@ TEST_F(TextFile, SaveLeavesAFileThatAnotherProcessHoldsUntouched)
     // Once it is let go, the save replaces the whole content.
     EXPECT_TRUE(SaveStringsToFile(list, path, TEncoding::ANSI()));
     EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\r\n");
+}
+
+// Only another holder's lock makes the save skip silently. On NFS the check
+// needs a descriptor open for writing; a lock that fails for another reason,
+// or what is no file, is an error that reaches the user, never a lost entry.
+TEST_F(TextFile, SaveThatCannotCheckForHoldersRaisesInsteadOfSkipping)
+{
+    const String path = Dir.Path("Ralvesto.log");
+    WriteBytes(path, "old\r\n");
+    TStringList list;
+    list.Add("new");
+    {
+        const TNfsLockRule nfs;
+        EXPECT_TRUE(SaveStringsToFile(list, path, TEncoding::ANSI()));
+        EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\r\n");
+    }
+    {
+        const TSyscallFault fault(TFaultedCall::Flock, path, ENOLCK, false);
+        try {
+            SaveStringsToFile(list, path, Latin1());
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError &e) {
+            EXPECT_EQ(e.Message(), u"ファイル \""_qs + path + u"\" を作成できません。"_qs +
+                                       SystemErrorText(ENOLCK));
+        }
+        EXPECT_EQ(fault.Hits(), 1);
+        EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\r\n");
+    }
+    const String fifo = Dir.Path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(fifo).constData(),
+                        QFile::encodeName(Dir.Path("linked.log")).constData()),
+              0);
+    EXPECT_THROW(SaveStringsToFile(list, Dir.Path("linked.log"), TEncoding::ANSI()), EFCreateError);
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(TextFile, SaveIntoAMissingFolderRaisesAndKeepsTheCurrentFolder)
