@@ -1,5 +1,7 @@
-// Cost of one swap: the Execute logic against the three bare renames it makes,
-// and a logged swap against an unlogged one as the log grows.
+// Cost of one swap: the Execute logic against the floor of the three bare
+// renames and the folder sync it makes (the ratio of SwapClick to
+// ThreeRenamesAndSync is the logic's overhead), and a logged swap against an
+// unlogged one as the log grows.
 //
 //   ./build/bench/bench_swap
 #include <QByteArray>
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "swap/nameswap.h"
 #include "tolvik/tolvik.h"
@@ -81,24 +84,29 @@ void SwapClick(benchmark::State &state)
 }
 BENCHMARK(SwapClick)->Unit(benchmark::kMicrosecond);
 
-// The floor: the three renames of a swap as bare system calls.
-void ThreeRenames(benchmark::State &state)
+// The floor: the three renames of a swap and the sync of their folder (both
+// files lie in one) as bare system calls.
+void ThreeRenamesAndSync(benchmark::State &state)
 {
     TSwapBench bench(false);
     const QByteArray a = QFile::encodeName(bench.A());
     const QByteArray b = QFile::encodeName(bench.B());
     const QByteArray temp = b + ".temp";
+    const QByteArray folder = QFile::encodeName(ExtractFilePath(bench.A()));
     for (auto _ : state) {
         int failed = renameat2(AT_FDCWD, b, AT_FDCWD, temp, RENAME_NOREPLACE);
         failed |= renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_NOREPLACE);
         failed |= renameat2(AT_FDCWD, temp, AT_FDCWD, a, RENAME_NOREPLACE);
+        const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        failed |= fd < 0 || ::fsync(fd) != 0;
+        ::close(fd);
         if (failed != 0) {
-            state.SkipWithError("a rename failed");
+            state.SkipWithError("a rename or the sync failed");
             break;
         }
     }
 }
-BENCHMARK(ThreeRenames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThreeRenamesAndSync)->Unit(benchmark::kMicrosecond);
 
 // A logged swap on a log that holds state.range(0) entries before each click.
 void LoggedSwap(benchmark::State &state)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -15,10 +16,12 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 #include "platform/exceptions.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -387,6 +390,15 @@ bool WriteAll(int fd, const char *data, qsizetype size)
     return true;
 }
 
+// Opens the path and locks it for a TFileLock: the descriptor, or -1 with errno set.
+int LockPath(const String &path, int operation)
+{
+    QByteArray name;
+    if (!NativeName(path, name))
+        return -1;
+    return OpenLocked(name, O_RDONLY | O_NONBLOCK, operation).Release();
+}
+
 } // namespace
 
 bool FileExists(const String &path)
@@ -578,13 +590,45 @@ void RemoveStaleSaveFiles(const String &folder)
         RemoveStaleSaveTemps(name);
 }
 
+void SyncFolderOf(const String &path)
+{
+    const String folder = ExtractFilePath(path);
+    QByteArray name;
+    QByteArray folderName;
+    if (!NativeName(path, name) ||
+        !NativeName(folder.isEmpty() ? QStringLiteral(".") : folder, folderName))
+        throw EWriteError();
+    // The file serves the fallback alone; where it cannot be opened either, the
+    // fallback fails on the invalid descriptor.
+    const TFd file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    SyncFolder(folderName, file.Get());
+}
+
 TFileLock::TFileLock(const String &path, bool exclusive, bool wait)
 {
-    QByteArray name;
-    if (!NativeName(path, name))
-        return;
-    const int operation = (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
-    FHandle = OpenLocked(name, O_RDONLY | O_NONBLOCK, operation).Release();
+    FHandle = LockPath(path, (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB));
+    if (FHandle < 0)
+        FError = errno;
+}
+
+TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout)
+{
+    using Clock = std::chrono::steady_clock;
+    // flock cannot wait for a limited time, so the lock is tried again and again.
+    constexpr std::chrono::milliseconds PollInterval{10};
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        FHandle = LockPath(path, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+        if (FHandle >= 0)
+            return;
+        const int error = errno;
+        const Clock::duration left = deadline - Clock::now();
+        if (error != EWOULDBLOCK || left <= Clock::duration::zero()) {
+            FError = error;
+            return;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(left, PollInterval));
+    }
 }
 
 TFileLock::~TFileLock()

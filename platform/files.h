@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <chrono>
 #include <functional>
 
 #include "platform/types.h"
@@ -68,19 +69,29 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
 // Removes what saves that were killed left in the folder: temporary files of
 // this program's naming that no running save holds.
 void RemoveStaleSaveFiles(const String &folder);
+// Makes the renames in the folder that holds the file at the path durable, as a
+// save does: syncs the folder or, where it cannot be opened, the file's whole
+// file system. Raises EWriteError when neither can be synced.
+void SyncFolderOf(const String &path);
 
 // An advisory lock (flock) on a file or folder, held while the object lives.
 class TFileLock {
 public:
     TFileLock(const String &path, bool exclusive, bool wait);
+    // Waits no longer than the timeout for other holders to let go.
+    TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout);
     ~TFileLock();
     TFileLock(const TFileLock &) = delete;
     TFileLock &operator=(const TFileLock &) = delete;
 
     bool Locked() const { return FHandle >= 0; }
+    // Why the lock was not taken, an errno value: EWOULDBLOCK when another
+    // holder kept it. 0 while locked.
+    int Error() const { return FError; }
 
 private:
     int FHandle = -1;
+    int FError = 0;
 };
 
 // The full path of the running executable; empty when it cannot be read.

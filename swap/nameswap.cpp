@@ -8,11 +8,24 @@
 namespace {
 
 // A path with a line break could be neither shown on one row nor logged as one
-// line, so it is refused like a folder.
+// line, so it is refused like a folder. Besides CR and LF, many editors break
+// lines at NEL and at the Unicode line and paragraph separators.
 bool IsDroppableFile(const String &path)
 {
-    return !path.contains(QLatin1Char('\r')) && !path.contains(QLatin1Char('\n')) &&
-           FileExists(path);
+    for (const char16_t lineBreak : {u'\r', u'\n', u'\u0085', u'\u2028', u'\u2029'}) {
+        if (path.contains(QChar(lineBreak)))
+            return false;
+    }
+    return FileExists(path);
+}
+
+// Makes the renames of a swap durable before the log records them; each rename
+// stays inside the folder of its file.
+void SyncRenames(const String &newPath0, const String &newPath1)
+{
+    SyncFolderOf(newPath0);
+    if (ExtractFilePath(newPath1) != ExtractFilePath(newPath0))
+        SyncFolderOf(newPath1);
 }
 
 } // namespace
@@ -92,8 +105,11 @@ void TNameSwap::BtnExecuteClick()
     FPreviewList.Add((success ? QStringLiteral("成功しました") : QStringLiteral("失敗しました")) +
                      SwapStamp());
 
-    if (success && FView.LogChecked())
-        WriteSwapLogEntry(oldPath0, newPath0, oldPath1, newPath1);
+    if (success) {
+        SyncRenames(newPath0, newPath1);
+        if (FView.LogChecked())
+            WriteSwapLogEntry(oldPath0, newPath0, oldPath1, newPath1);
+    }
 
     DecideExecute();
 }

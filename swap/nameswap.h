@@ -31,9 +31,10 @@ public:
     // new pair; then decides the buttons and builds the preview.
     void DropDstFileDrop(const TStrings &files);
     void BtnClearClick();
-    // Swaps the two names, appends the result line, logs a success when the
-    // log switch is on, and decides again whether Execute stays enabled. An
-    // error of the log's load or save is not caught.
+    // Swaps the two names, appends the result line, makes a success durable
+    // and logs it when the log switch is on, and decides again whether Execute
+    // stays enabled. A failed sync of the renames (EWriteError, then nothing is
+    // logged) and an error of the log's load or save are not caught.
     void BtnExecuteClick();
 
 private:

@@ -1,10 +1,24 @@
 #include "swap/swaplog.h"
 
+#include <cerrno>
+
 #include "platform/datetime.h"
 #include "platform/encoding.h"
+#include "platform/exceptions.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "tolvik/tolvik.h"
+
+namespace {
+
+std::chrono::milliseconds LogLockWait = LogLockTimeout;
+
+} // namespace
+
+void SetLogLockWait(std::chrono::milliseconds wait)
+{
+    LogLockWait = wait;
+}
 
 String SwapStamp()
 {
@@ -16,9 +30,11 @@ bool WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const Str
 {
     const String path = UserDataPath + QStringLiteral("Ralvesto.log");
     // Waits for another copy of the program that is between its own load and
-    // save. A folder that cannot be locked (it has vanished) is left to the
-    // save to report.
-    const TFileLock folderLock(UserDataPath, true, true);
+    // save, but not for a holder that never lets go. A folder that cannot be
+    // locked for another reason (it has vanished) is left to the save to report.
+    const TFileLock folderLock(UserDataPath, true, LogLockWait);
+    if (folderLock.Error() == EWOULDBLOCK)
+        throw EFOpenError(path, SystemErrorText(EWOULDBLOCK));
 
     TStringList lines;
     LoadStringsFromFile(lines, path, TEncoding::ANSI());

@@ -1,4 +1,5 @@
 // Drops onto the pair list, the button decisions, the preview and Clear.
+#include "platform/files.h"
 #include "tests/swap/swapfixture.h"
 
 namespace {
@@ -127,6 +128,36 @@ TEST_F(PairListTest, ASingleFolderOrBrokenPathIsSkipped)
         Drop({path});
         EXPECT_TRUE(Rows(FPairList).isEmpty()) << path.toStdString();
         EXPECT_FALSE(FView.Clear);
+    }
+}
+
+// Besides CR and LF, many editors break lines at NEL and at the Unicode line
+// and paragraph separators: a name holding any of them is no droppable file.
+TEST_F(PairListTest, EveryKindOfLineBreakInTheNameSkipsAnExistingFile)
+{
+    const String file = MakeFile("a.txt");
+    const struct {
+        const char *name;
+        char16_t lineBreak;
+    } cases[] = {
+        {"carriage return", u'\r'},         {"line feed", u'\n'},
+        {"next line (NEL)", u'\u0085'},     {"line separator", u'\u2028'},
+        {"paragraph separator", u'\u2029'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const String broken =
+            MakeFile(QStringLiteral("line") + QChar(c.lineBreak) + QStringLiteral("break.txt"));
+        ASSERT_TRUE(FileExists(broken));
+        FSwap.BtnClearClick();
+
+        Drop({broken});
+        EXPECT_TRUE(Rows(FPairList).isEmpty());
+        EXPECT_FALSE(FView.Clear);
+
+        Drop({file, broken});
+        EXPECT_EQ(Rows(FPairList), QStringList{file});
+        EXPECT_FALSE(FView.Execute);
     }
 }
 

@@ -1,12 +1,18 @@
-// The log entry of a successful swap.
+// The log entry of a successful swap, and what keeps it from claiming a swap
+// that the disk does not hold.
+#include <cerrno>
 #include <chrono>
 #include <exception>
+#include <future>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "swap/swaplog.h"
 #include "tests/support/heldfile.h"
+#include "tests/support/unprivileged.h"
 #include "tests/swap/swapfixture.h"
 #include "tolvik/tolvik.h"
 
@@ -28,22 +34,25 @@ protected:
 
     void TearDown() override
     {
+        SetLogLockWait(LogLockTimeout);
         UserDataPath = FSavedDataPath;
         SwapTest::TearDown();
     }
 
     String LogPath() const { return UserDataPath + QStringLiteral("Ralvesto.log"); }
 
-    // Two files whose swap leaves neither old path, so that Execute would turn off.
-    void PairTwoFiles(const String &folder = String())
+    // Two files whose swap leaves neither old path, so that Execute would turn
+    // off: a.txt in folder0 and b.doc in folder1 (each empty or ending in '/').
+    void PairTwoFiles(const String &folder0, const String &folder1)
     {
-        FA = MakeFile(folder + "a.txt");
-        FB = MakeFile(folder + "b.doc");
-        FNewA = Path(folder + "b.txt");
-        FNewB = Path(folder + "a.doc");
+        FA = MakeFile(folder0 + "a.txt");
+        FB = MakeFile(folder1 + "b.doc");
+        FNewA = Path(folder0 + "b.txt");
+        FNewB = Path(folder1 + "a.doc");
         Pair(FA, FB);
         ASSERT_TRUE(FView.Execute);
     }
+    void PairTwoFiles(const String &folder = String()) { PairTwoFiles(folder, folder); }
 
     QByteArray Entry(const char *stamp) const
     {
@@ -173,6 +182,88 @@ TEST_F(SwapLogTest, TheEntryWaitsForTheDataFolderLock)
 
     EXPECT_FALSE(error);
     EXPECT_EQ(Content(LogPath()), Bom + Entry("2024/03/05 14:07:10"));
+}
+
+// A holder that never lets go of the data folder (a stuck copy, a flock(1) left
+// running) must not freeze the window: after the wait the entry is given up
+// with the report of a log that cannot be opened.
+TEST_F(SwapLogTest, AFolderLockThatIsNeverReleasedEndsTheWaitWithAnError)
+{
+    SetLogLockWait(std::chrono::milliseconds(100));
+    MakeFile("data/Ralvesto.log", "kept");
+    PairTwoFiles();
+    auto holder = std::make_unique<THeldFile>(UserDataPath, THold::Exclusive);
+
+    auto click = std::async(std::launch::async, [this] { FSwap.BtnExecuteClick(); });
+    const bool returned = click.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    holder.reset(); // lets a click that still waits go on
+    ASSERT_TRUE(returned) << "the click still waits for the data folder";
+    try {
+        click.get();
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("ファイル ") + LogPath() +
+                                   QStringLiteral(" は開けません。 ") +
+                                   SystemErrorText(EWOULDBLOCK) + QLatin1Char(' '));
+    }
+    EXPECT_EQ(Content(LogPath()), "kept");
+    EXPECT_EQ(Content(FNewA), "x");
+    EXPECT_EQ(FPreviewList[2], QStringLiteral("成功しました(2024/03/05 14:07:09)"));
+    EXPECT_TRUE(FView.Execute);
+}
+
+void SetMode(const String &path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// Renames that are not synced could vanish in a power cut while the log claims
+// them. Each renamed file's folder is synced before the entry is written; a
+// folder that can be neither opened nor synced through its file fails the
+// click with a write error after the result line, and nothing is logged.
+TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
+{
+    const struct {
+        const char *name;
+        const char *folder0, *folder1;
+        bool log;
+    } cases[] = {
+        {"file 0's folder", "closed/", "open/", true},
+        {"file 1's folder", "open/", "closed/", true},
+        // The renames are synced whether or not they are logged.
+        {"one folder, log off", "closed/", "closed/", false},
+    };
+    // The click runs as "nobody" when the test runs as root: it reaches both
+    // folders and renames in them, and could write the log.
+    SetMode(FDir.Path(), 0711);
+    SetMode(UserDataPath, 0777);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetClockReadings({FirstTime});
+        FView.Log = c.log;
+        SetMode(MakeFolder("open"), 0777);
+        PairTwoFiles(c.folder0, c.folder1);
+        // Neither the closed folder nor the files can be opened for reading.
+        SetMode(Path("closed"), 0333);
+        SetMode(FA, 0);
+        SetMode(FB, 0);
+        {
+            const TUnprivileged nobody;
+            if (!nobody.Active())
+                GTEST_SKIP() << "root cannot drop its file access here";
+            EXPECT_THROW(FSwap.BtnExecuteClick(), EWriteError);
+        }
+        SetMode(Path("closed"), 0700);
+
+        EXPECT_EQ(Content(FA), "<none>");
+        EXPECT_EQ(Content(FNewA), "x");
+        EXPECT_EQ(Content(FNewB), "x");
+        EXPECT_EQ(FPreviewList[2], QStringLiteral("成功しました(2024/03/05 14:07:09)"));
+        EXPECT_TRUE(FView.Execute);
+        EXPECT_FALSE(QFile::exists(LogPath()));
+        QDir(Path("open")).removeRecursively();
+        QDir(Path("closed")).removeRecursively();
+    }
 }
 
 } // namespace
