@@ -344,6 +344,15 @@ TFd OpenSaveTemp(const String &path, const QByteArray &folder, const QByteArray 
     return out;
 }
 
+// Whether the name stands for the open file itself.
+bool NamesFile(const QByteArray &name, int fd)
+{
+    struct stat file {
+    }, named{};
+    return ::fstat(fd, &file) == 0 && ::lstat(name.constData(), &named) == 0 &&
+           SameFile(file, named);
+}
+
 // Gives the unnamed temporary file a name beside the target, for the rename.
 void NameSaveTemp(const String &path, int fd, const QByteArray &folderPrefix, TTempFile &temp)
 {
@@ -352,13 +361,17 @@ void NameSaveTemp(const String &path, int fd, const QByteArray &folderPrefix, TT
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     for (;;) {
         QByteArray name = NewSaveTempName(folderPrefix);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
-            0) {
+        const bool linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                                     AT_SYMLINK_FOLLOW) == 0;
+        const int error = errno;
+        // A link can be made and still be reported as failed (a retransmitted
+        // NFS request): a name that holds this very file is ours.
+        if (linked || NamesFile(name, fd)) {
             temp.SetName(name);
             return;
         }
-        if (errno != EEXIST)
-            throw EFCreateError(path, SystemErrorText(errno));
+        if (error != EEXIST)
+            throw EFCreateError(path, SystemErrorText(error));
     }
 }
 
@@ -388,15 +401,6 @@ bool WriteAll(int fd, const char *data, qsizetype size)
         size -= written;
     }
     return true;
-}
-
-// Opens the path and locks it for a TFileLock: the descriptor, or -1 with errno set.
-int LockPath(const String &path, int operation)
-{
-    QByteArray name;
-    if (!NativeName(path, name))
-        return -1;
-    return OpenLocked(name, O_RDONLY | O_NONBLOCK, operation).Release();
 }
 
 } // namespace
@@ -604,21 +608,20 @@ void SyncFolderOf(const String &path)
     SyncFolder(folderName, file.Get());
 }
 
-TFileLock::TFileLock(const String &path, bool exclusive, bool wait)
-{
-    FHandle = LockPath(path, (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB));
-    if (FHandle < 0)
-        FError = errno;
-}
-
 TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout)
 {
     using Clock = std::chrono::steady_clock;
+    QByteArray name;
+    if (!NativeName(path, name)) {
+        FError = ENOENT;
+        return;
+    }
     // flock cannot wait for a limited time, so the lock is tried again and again.
     constexpr std::chrono::milliseconds PollInterval{10};
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
-        FHandle = LockPath(path, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+        FHandle = OpenLocked(name, O_RDONLY | O_NONBLOCK, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB)
+                      .Release();
         if (FHandle >= 0)
             return;
         const int error = errno;

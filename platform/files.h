@@ -77,8 +77,8 @@ void SyncFolderOf(const String &path);
 // An advisory lock (flock) on a file or folder, held while the object lives.
 class TFileLock {
 public:
-    TFileLock(const String &path, bool exclusive, bool wait);
-    // Waits no longer than the timeout for other holders to let go.
+    // Waits no longer than the timeout for other holders to let go; a zero
+    // timeout tries once.
     TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout);
     ~TFileLock();
     TFileLock(const TFileLock &) = delete;

@@ -18,6 +18,9 @@
 
 namespace {
 
+// A lock that is tried once.
+constexpr std::chrono::milliseconds NoWait{0};
+
 void MakeLink(const String &target, const String &link)
 {
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
@@ -436,26 +439,26 @@ TEST_F(Files, FileLocksConflictPerOpen)
 {
     const String folder = Dir.Path();
     {
-        TFileLock first(folder, true, false);
+        TFileLock first(folder, true, NoWait);
         ASSERT_TRUE(first.Locked());
-        EXPECT_FALSE(TFileLock(folder, true, false).Locked());
-        EXPECT_FALSE(TFileLock(folder, false, false).Locked());
+        EXPECT_FALSE(TFileLock(folder, true, NoWait).Locked());
+        EXPECT_FALSE(TFileLock(folder, false, NoWait).Locked());
     }
-    EXPECT_TRUE(TFileLock(folder, true, false).Locked());
+    EXPECT_TRUE(TFileLock(folder, true, NoWait).Locked());
     {
         // A holder started meanwhile does not keep this process's lock alive.
-        auto mine = std::make_unique<TFileLock>(folder, true, false);
+        auto mine = std::make_unique<TFileLock>(folder, true, NoWait);
         WriteBytes(Dir.Path("other"), "");
         THeldFile other(Dir.Path("other"), THold::Exclusive);
         mine.reset();
-        EXPECT_TRUE(TFileLock(folder, true, false).Locked());
+        EXPECT_TRUE(TFileLock(folder, true, NoWait).Locked());
     }
     {
         THeldFile reader(folder, THold::Shared);
-        EXPECT_TRUE(TFileLock(folder, false, false).Locked());
-        EXPECT_FALSE(TFileLock(folder, true, false).Locked());
+        EXPECT_TRUE(TFileLock(folder, false, NoWait).Locked());
+        EXPECT_FALSE(TFileLock(folder, true, NoWait).Locked());
     }
-    EXPECT_FALSE(TFileLock(Dir.Path("missing"), true, true).Locked());
+    EXPECT_FALSE(TFileLock(Dir.Path("missing"), true, NoWait).Locked());
 }
 
 TEST_F(Files, ExecutableAndCurrentFolder)

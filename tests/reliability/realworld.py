@@ -14,6 +14,7 @@ Exit status 0 when no case failed, 77 when every case was skipped.
 import argparse
 import contextlib
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -202,6 +203,10 @@ def folder_not_writable(c):
         os.chmod(folder, 0o755)
         for name in names:
             os.chmod(os.path.join(folder, name), 0o644)
+    # The data folder must be the user's own; nobody may still not write it.
+    for folder in (os.path.dirname(c.data), c.data):
+        os.chown(folder, pwd.getpwnam("nobody").pw_uid, -1)
+        os.chmod(folder, 0o555)
     prefix = ["runuser", "-u", "nobody", "--", "env"] + [
         "%s=%s" % kv for kv in checks.driver_env(c.root).items()
         if kv[0] in ("XDG_DATA_HOME", "LC_ALL", "LANG", "PATH")]

@@ -18,6 +18,7 @@
 
 namespace {
 
+constexpr std::chrono::milliseconds NoWait{0};
 const QByteArray Bom = "\xEF\xBB\xBF";
 
 class SwapLogTest : public SwapTest {
@@ -164,7 +165,7 @@ TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)
 TEST_F(SwapLogTest, TheEntryWaitsForTheDataFolderLock)
 {
     PairTwoFiles();
-    auto otherCopy = std::make_unique<TFileLock>(UserDataPath, true, false);
+    auto otherCopy = std::make_unique<TFileLock>(UserDataPath, true, NoWait);
     ASSERT_TRUE(otherCopy->Locked());
 
     std::exception_ptr error;
