@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QShortcut>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -96,6 +97,16 @@ void TCustomForm::Hide()
         Widget()->hide();
 }
 
+void TCustomForm::Announce(const String &Text)
+{
+    QWidget *widget = Widget();
+    if (!widget)
+        return;
+    // Emptied first, so that a text equal to the last one is spoken again.
+    widget->setAccessibleDescription(String());
+    widget->setAccessibleDescription(Text);
+}
+
 bool TCustomForm::CloseQuery()
 {
     bool canClose = true;
@@ -129,6 +140,7 @@ QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
                                ParentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
     widget->setWindowTitle(FCaption);
     if (!ParentWidget) {
+        AddPasteShortcut(widget);
         // The frame is not known before the window is shown.
         FFrame = TFrame();
         widget->resize(Width(), Height());
@@ -137,6 +149,18 @@ QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
             widget->move(Left(), Top());
     }
     return widget;
+}
+
+void TCustomForm::AddPasteShortcut(QWidget *Window)
+{
+    auto *paste = new QShortcut(QKeySequence::Paste, Window);
+    QObject::connect(paste, &QShortcut::activated, Window, [this] {
+        try {
+            Perform(WM_PASTE);
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    });
 }
 
 void TCustomForm::ApplyFlags()
