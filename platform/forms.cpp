@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QShortcut>
@@ -21,6 +22,20 @@ Qt::WindowFlags WindowFlags(TFormBorderStyle borderStyle, TFormStyle formStyle)
     if (formStyle == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     return flags;
+}
+
+// The widget of a form's window.
+class TFormWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+
+// A form's window reads as a frame to a screen reader; Qt would give a plain
+// top-level widget the role of a filler.
+QAccessibleInterface *FormAccessible(const QString &, QObject *object)
+{
+    auto *form = dynamic_cast<TFormWidget *>(object);
+    return form && form->isWindow() ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 } // namespace
 
@@ -136,8 +151,11 @@ void TCustomForm::DoCreate()
 
 QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
 {
-    auto *widget = new QWidget(ParentWidget,
-                               ParentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
+    // Once, before the first form's window can be read.
+    static const bool accessible = (QAccessible::installFactory(FormAccessible), true);
+    (void)accessible;
+    auto *widget = new TFormWidget(
+        ParentWidget, ParentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
     widget->setWindowTitle(FCaption);
     if (!ParentWidget) {
         AddPasteShortcut(widget);
