@@ -46,9 +46,12 @@ std::vector<String> LocalFiles(const QMimeData *data)
     std::vector<String> files;
     if (!data)
         return files;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile() && IsThisMachine(url))
-            files.push_back(url.toLocalFile());
+    for (QUrl url : data->urls()) {
+        if (!url.isLocalFile() || !IsThisMachine(url))
+            continue;
+        // Named or not, this machine is no part of the path.
+        url.setHost(QString());
+        files.push_back(url.toLocalFile());
     }
     return files;
 }
