@@ -208,7 +208,7 @@ TEST_F(WindowTest, CloseButtonSavesTheSettingsAndClosesTheWindow)
                   .toLatin1());
 }
 
-TEST_F(WindowTest, EnterKeypadEnterAndSpaceClickTheFocusedButton)
+TEST_F(WindowTest, EnterKeypadEnterAndSpaceClickAFocusedButtonButNotWithModifiersOrOnTheCheckBox)
 {
     const String a = MakeFile(QStringLiteral("a.txt"));
     const String b = MakeFile(QStringLiteral("b.txt"));
@@ -239,10 +239,8 @@ TEST_F(WindowTest, EnterKeypadEnterAndSpaceClickTheFocusedButton)
         press(form.BtnClose);
         EXPECT_FALSE(form.Visible());
     }
-}
 
-TEST_F(WindowTest, EnterWithAModifierOrOnTheCheckBoxClicksNothing)
-{
+    // Nor does Enter toggle the check box.
     TMainForm &form = Create();
     form.Show();
     QApplication::setActiveWindow(WidgetOf(&form));

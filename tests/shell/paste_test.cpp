@@ -158,6 +158,10 @@ TEST_F(PasteTest, AClipboardWithoutLocalFilesChangesNothing)
         EXPECT_EQ(Rows(form.ListBox), (QStringList{b, a}));
         EXPECT_EQ(Rows(form.ListBoxN), preview);
     }
+    // Files again: the same key pastes them.
+    CopyFiles({a, b});
+    Press();
+    EXPECT_EQ(form.ListBoxN->Items().Count(), 2);
 }
 
 } // namespace
