@@ -30,12 +30,22 @@ public:
     using QWidget::QWidget;
 };
 
+// An empty widget in a form that reads as a notification: a screen reader
+// speaks its name when it appears, wherever the focus is.
+class TNoticeWidget : public QWidget {
+public:
+    explicit TNoticeWidget(QWidget *parent) : QWidget(parent) { resize(0, 0); }
+};
+
 // A form's window reads as a frame to a screen reader; Qt would give a plain
 // top-level widget the role of a filler.
 QAccessibleInterface *FormAccessible(const QString &, QObject *object)
 {
-    auto *form = dynamic_cast<TFormWidget *>(object);
-    return form && form->isWindow() ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+    if (auto *form = dynamic_cast<TFormWidget *>(object); form && form->isWindow())
+        return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto *notice = dynamic_cast<TNoticeWidget *>(object))
+        return new QAccessibleWidget(notice, QAccessible::Notification);
+    return nullptr;
 }
 } // namespace
 
@@ -117,9 +127,16 @@ void TCustomForm::Announce(const String &Text)
     QWidget *widget = Widget();
     if (!widget)
         return;
-    // Emptied first, so that a text equal to the last one is spoken again.
-    widget->setAccessibleDescription(String());
-    widget->setAccessibleDescription(Text);
+    auto *notice =
+        widget->findChild<QWidget *>(QStringLiteral("notice"), Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        notice = new TNoticeWidget(widget);
+        notice->setObjectName(QStringLiteral("notice"));
+    }
+    // Appearing again, so that a text equal to the last one is spoken too.
+    notice->hide();
+    notice->setAccessibleName(Text);
+    notice->show();
 }
 
 bool TCustomForm::CloseQuery()

@@ -40,8 +40,8 @@ public:
     bool Visible() const;
     void Show();
     void Hide();
-    // Tells a screen reader the text: it becomes the window's accessible
-    // description, whose change a screen reader speaks.
+    // Tells a screen reader the text: a notification with the text as its
+    // name appears in the window, which a screen reader speaks at once.
     void Announce(const String &Text);
 
     // Raises OnCloseQuery and gives whether the form may close.

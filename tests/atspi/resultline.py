@@ -2,8 +2,8 @@
 """A screen reader hears the window: on its own X server and desktop bus, the
 real program is read through AT-SPI. The window reads as a frame, the two lists
 carry their names, and after two files pasted from the clipboard and a press of
-実行, the result line arrives as a change of the window's description, which
-Orca speaks. Exits 77 when this machine has no X server or accessibility bus.
+実行, the result line arrives as a notification that appears, which Orca
+speaks wherever the focus is. Exits 77 when this machine has no X server or accessibility bus.
 
 Usage: resultline.py RALVESTO_EXE
 """
@@ -126,9 +126,9 @@ def run(exe, temp, stack):
     if Atspi.init() > 1:
         skip("the AT-SPI bus cannot be reached")
     context = GLib.MainContext.default()
-    descriptions = []
-    listener = Atspi.EventListener.new(lambda event: descriptions.append(event))
-    listener.register("object:property-change:accessible-description")
+    shown = []
+    listener = Atspi.EventListener.new(lambda event: shown.append(event))
+    listener.register("object:state-changed:showing")
 
     program = subprocess.Popen(
         [exe], env=dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
@@ -179,17 +179,17 @@ def run(exe, temp, stack):
 
     execute.do_action(0)
 
-    # Qt 6.4 sends the object, not the text, with the change: the reader
-    # takes the text from the window.
     def spoken():
-        frames = [e for e in descriptions if e.source.get_role() == Atspi.Role.FRAME]
-        return frames and window.get_description()
+        for event in shown:
+            if event.detail1 == 1 and event.source.get_role() == Atspi.Role.NOTIFICATION:
+                return event.source.get_name()
+        return None
 
-    text = wait_for(context, "the window's description to change", spoken)
+    text = wait_for(context, "a notification to appear", spoken)
     preview = find(window, Atspi.Role.LIST, "新しい名前")
     rows = [preview.get_child_at_index(i).get_name() for i in range(preview.get_child_count())]
     if not text.startswith("成功しました(") or rows[-1:] != [text]:
-        fail(f"the window's description is {text!r}; the preview list holds {rows}")
+        fail(f"the notification reads {text!r}; the preview list holds {rows}")
     print(f"spoken: {text}")
 
 

@@ -12,6 +12,19 @@
 
 namespace {
 
+// The text of the notification that the window shows a screen reader; empty
+// when none is shown.
+QString Notice(TMainForm &form)
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(WidgetOf(&form));
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        if (child->role() == QAccessible::Notification && !child->state().invisible)
+            return child->text(QAccessible::Name);
+    }
+    return {};
+}
+
 TEST_F(WindowTest, ControlsStartAsDesigned)
 {
     TMainForm &form = Create();
@@ -254,7 +267,7 @@ TEST_F(WindowTest, EnterKeypadEnterAndSpaceClickAFocusedButtonButNotWithModifier
     EXPECT_TRUE(form.ChkLog->Checked());
 }
 
-TEST_F(WindowTest, AScreenReaderReadsTheListsNamesAndTheResultLineOnTheWindow)
+TEST_F(WindowTest, AScreenReaderReadsTheWindowTheListsNamesAndTheResultLine)
 {
     const String a = MakeFile(QStringLiteral("a.txt"));
     const String b = MakeFile(QStringLiteral("b.txt"));
@@ -269,11 +282,11 @@ TEST_F(WindowTest, AScreenReaderReadsTheListsNamesAndTheResultLineOnTheWindow)
     EXPECT_EQ(read(form.ListBoxN, QAccessible::Name), "新しい名前");
 
     ASSERT_TRUE(DropOnPairList({a, b}));
-    EXPECT_EQ(read(&form, QAccessible::Description), "");
+    EXPECT_EQ(Notice(form), "");
     for (int swap = 0; swap < 2; ++swap) {
         Click(form.BtnExecute);
         ASSERT_EQ(form.ListBoxN->Items().Count(), 3);
-        EXPECT_EQ(read(&form, QAccessible::Description), form.ListBoxN->Items()[2]);
+        EXPECT_EQ(Notice(form), form.ListBoxN->Items()[2]);
     }
     // The name stays with a new window.
     form.ListBox->RecreateWnd();
@@ -294,9 +307,7 @@ TEST_F(WindowTest, TheResultLineIsSpokenAlsoWhenTheLogFails)
     ASSERT_EQ(boxes.Items.size(), 1u);
     ASSERT_EQ(form.ListBoxN->Items().Count(), 3);
     EXPECT_TRUE(form.ListBoxN->Items()[2].startsWith("成功しました("));
-    EXPECT_EQ(
-        QAccessible::queryAccessibleInterface(WidgetOf(&form))->text(QAccessible::Description),
-        form.ListBoxN->Items()[2]);
+    EXPECT_EQ(Notice(form), form.ListBoxN->Items()[2]);
 }
 
 } // namespace
