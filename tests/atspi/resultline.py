@@ -147,13 +147,11 @@ def run(exe, temp, stack):
     window = wait_for(context, "the program's window", application).get_child_at_index(0)
     if window.get_role() != Atspi.Role.FRAME:
         fail(f"the window reads as {window.get_role_name()}, not as a frame")
-    for name in ("入れ替えるファイル", "新しい名前"):
-        if not find(window, Atspi.Role.LIST, name):
-            fail(f"no list named {name}")
     pair_list = find(window, Atspi.Role.LIST, "入れ替えるファイル")
+    preview = find(window, Atspi.Role.LIST, "新しい名前")
     execute = find(window, Atspi.Role.PUSH_BUTTON, "実行")
-    if not execute:
-        fail("no button named 実行")
+    if not (pair_list and preview and execute):
+        fail("the lists 入れ替えるファイル and 新しい名前 or the button 実行 are missing")
 
     # Two files copied in a file manager, pasted into the window.
     files = [temp / "a.txt", temp / "b.doc"]
@@ -166,13 +164,14 @@ def run(exe, temp, stack):
     stack.append(clipboard)
     clipboard.stdin.write("".join(p.as_uri() + "\r\n" for p in files).encode())
     clipboard.stdin.close()
-    window_id = subprocess.run(
-        ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid), "--name", "Ralvesto"],
-        capture_output=True, text=True, env=env, timeout=TIMEOUT, check=True,
-    ).stdout.split()[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env, timeout=TIMEOUT,
-                   check=True)
-    subprocess.run(["xdotool", "key", "ctrl+v"], env=env, timeout=TIMEOUT, check=True)
+    def xdotool(*args):
+        return subprocess.run(["xdotool", *args], capture_output=True, text=True, env=env,
+                              timeout=TIMEOUT, check=True).stdout
+
+    # Without a window manager the window takes the keys once it has the focus.
+    window_id = xdotool("search", "--sync", "--onlyvisible", "--pid", str(program.pid)).split()[0]
+    xdotool("windowfocus", "--sync", window_id)
+    xdotool("key", "ctrl+v")
     wait_for(context, "the pasted pair", lambda: pair_list.get_child_count() == 2)
     wait_for(context, "実行 to be enabled",
              lambda: execute.get_state_set().contains(Atspi.StateType.SENSITIVE))
@@ -186,7 +185,6 @@ def run(exe, temp, stack):
         return None
 
     text = wait_for(context, "a notification to appear", spoken)
-    preview = find(window, Atspi.Role.LIST, "新しい名前")
     rows = [preview.get_child_at_index(i).get_name() for i in range(preview.get_child_count())]
     if not text.startswith("成功しました(") or rows[-1:] != [text]:
         fail(f"the notification reads {text!r}; the preview list holds {rows}")
