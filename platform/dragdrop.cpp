@@ -1,7 +1,10 @@
 #include "platform/dragdrop.h"
 
+#include <QClipboard>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
@@ -28,18 +31,44 @@ const TDrop *FindDrop(HDROP drop)
     return it == Drops().end() ? nullptr : &it->second;
 }
 
-// The local files that a drag carries, in the drag source's order; other URLs
-// are left out.
+// A file URL names a file of this machine when it names no host or this one.
+bool IsThisMachine(const QUrl &url)
+{
+    const QString host = url.host();
+    return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+}
+
+// The local files that a drag or the clipboard carries, in the source's order;
+// other URLs are left out.
 std::vector<String> LocalFiles(const QMimeData *data)
 {
     std::vector<String> files;
     if (!data)
         return files;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            files.push_back(url.toLocalFile());
+    for (QUrl url : data->urls()) {
+        if (!url.isLocalFile() || !IsThisMachine(url))
+            continue;
+        // Named or not, this machine is no part of the path.
+        url.setHost(QString());
+        files.push_back(url.toLocalFile());
     }
     return files;
+}
+
+// The files on the clipboard. Most file managers, KDE's among them, put a URL
+// list there; GNOME's put only their own: "copy" or "cut", then a URL a line.
+std::vector<String> ClipboardFiles()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QString gnomeFiles = QStringLiteral("x-special/gnome-copied-files");
+    if (!data || data->hasUrls() || !data->hasFormat(gnomeFiles))
+        return LocalFiles(data);
+    QList<QByteArray> lines = data->data(gnomeFiles).split('\n');
+    lines.removeFirst();
+    QMimeData urls;
+    urls.setData(QStringLiteral("text/uri-list"), lines.join("\r\n"));
+    return LocalFiles(&urls);
 }
 
 // Files are taken as a copy, as the shell does: a drag source that offers only
@@ -74,6 +103,18 @@ HDROP CreateFileDrop(std::vector<String> Files, TPoint Point)
     static HDROP last = 0;
     Drops().emplace(++last, TDrop{std::move(Files), Point});
     return last;
+}
+
+bool PasteFileDrop(HWND Wnd)
+{
+    if (!WindowAcceptsFiles(Wnd))
+        return false;
+    std::vector<String> files = ClipboardFiles();
+    if (files.empty())
+        return false;
+    const QPoint centre = WindowClientWidget(Wnd)->rect().center();
+    return PostMessage(Wnd, WM_DROPFILES,
+                       CreateFileDrop(std::move(files), {centre.x(), centre.y()}), 0);
 }
 
 UINT DragQueryFileW(HDROP Drop, UINT File, char16_t *Buffer, UINT Count)

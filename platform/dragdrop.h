@@ -27,6 +27,11 @@ void DragAcceptFiles(HWND Wnd, bool Accept);
 // order, the point in client coordinates of the receiving window.
 HDROP CreateFileDrop(std::vector<String> Files, TPoint Point);
 
+// Drops the files that a file manager copied to the clipboard on a window that
+// takes files, at the centre of its client area: posts WM_DROPFILES as a drop
+// does. False, and nothing posted, when the clipboard holds no local files.
+bool PasteFileDrop(HWND Wnd);
+
 // With File = DRAG_QUERY_COUNT: the number of names. With a valid index and no
 // buffer: the length of that name in UTF-16 units. Otherwise copies the name
 // into Buffer, cut to Count - 1 units, ends it with a zero unit and gives the

@@ -1,7 +1,9 @@
 #include "platform/forms.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QShortcut>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -20,6 +22,30 @@ Qt::WindowFlags WindowFlags(TFormBorderStyle borderStyle, TFormStyle formStyle)
     if (formStyle == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     return flags;
+}
+
+// The widget of a form's window.
+class TFormWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+
+// An empty widget in a form that reads as a notification: a screen reader
+// speaks its name when it appears, wherever the focus is.
+class TNoticeWidget : public QWidget {
+public:
+    explicit TNoticeWidget(QWidget *parent) : QWidget(parent) { resize(0, 0); }
+};
+
+// A form's window reads as a frame to a screen reader; Qt would give a plain
+// top-level widget the role of a filler.
+QAccessibleInterface *FormAccessible(const QString &, QObject *object)
+{
+    if (auto *form = dynamic_cast<TFormWidget *>(object); form && form->isWindow())
+        return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto *notice = dynamic_cast<TNoticeWidget *>(object))
+        return new QAccessibleWidget(notice, QAccessible::Notification);
+    return nullptr;
 }
 } // namespace
 
@@ -96,6 +122,23 @@ void TCustomForm::Hide()
         Widget()->hide();
 }
 
+void TCustomForm::Announce(const String &Text)
+{
+    QWidget *widget = Widget();
+    if (!widget)
+        return;
+    auto *notice =
+        widget->findChild<QWidget *>(QStringLiteral("notice"), Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        notice = new TNoticeWidget(widget);
+        notice->setObjectName(QStringLiteral("notice"));
+    }
+    // Appearing again, so that a text equal to the last one is spoken too.
+    notice->hide();
+    notice->setAccessibleName(Text);
+    notice->show();
+}
+
 bool TCustomForm::CloseQuery()
 {
     bool canClose = true;
@@ -125,10 +168,14 @@ void TCustomForm::DoCreate()
 
 QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
 {
-    auto *widget = new QWidget(ParentWidget,
-                               ParentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
+    // Once, before the first form's window can be read.
+    static const bool accessible = (QAccessible::installFactory(FormAccessible), true);
+    (void)accessible;
+    auto *widget = new TFormWidget(
+        ParentWidget, ParentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
     widget->setWindowTitle(FCaption);
     if (!ParentWidget) {
+        AddPasteShortcut(widget);
         // The frame is not known before the window is shown.
         FFrame = TFrame();
         widget->resize(Width(), Height());
@@ -137,6 +184,18 @@ QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
             widget->move(Left(), Top());
     }
     return widget;
+}
+
+void TCustomForm::AddPasteShortcut(QWidget *Window)
+{
+    auto *paste = new QShortcut(QKeySequence::Paste, Window);
+    QObject::connect(paste, &QShortcut::activated, Window, [this] {
+        try {
+            Perform(WM_PASTE);
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    });
 }
 
 void TCustomForm::ApplyFlags()

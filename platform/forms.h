@@ -40,6 +40,9 @@ public:
     bool Visible() const;
     void Show();
     void Hide();
+    // Tells a screen reader the text: a notification with the text as its
+    // name appears in the window, which a screen reader speaks at once.
+    void Announce(const String &Text);
 
     // Raises OnCloseQuery and gives whether the form may close.
     bool CloseQuery();
@@ -76,6 +79,8 @@ private:
         bool operator==(const TFrame &) const = default;
     };
 
+    // The desktop's paste keys anywhere in the window send WM_PASTE to the form.
+    void AddPasteShortcut(QWidget *Window);
     void ApplyFlags();
     void ApplyConstraints();
     // Takes the geometry that the window system or the user gave the window;

@@ -29,6 +29,9 @@ constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 // Files were dropped on a registered window; WParam is the HDROP.
 constexpr UINT WM_DROPFILES = 0x0233;
+// The user pressed one of the desktop's paste keys (Ctrl+V, Shift+Insert, the
+// Paste key) in a form; sent to the form.
+constexpr UINT WM_PASTE = 0x0302;
 // A Qt event of the window's widget or its viewport: WParam is the QEvent,
 // LParam the QObject that received it. A Result other than 0 when the message
 // comes back means that the event was taken and Qt must not deliver it.

@@ -1,6 +1,7 @@
 #include "platform/stdctrls.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -52,6 +53,22 @@ private:
     int FHorizontalExtent = 0;
 };
 
+// Enter and the keypad's Enter click a focused button, as Space does.
+class TPushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            click();
+        else
+            QPushButton::keyPressEvent(event);
+    }
+};
+
 TListWidget *ListWidget(TWinControl &control)
 {
     return static_cast<TListWidget *>(FindWindowWidget(control.Handle()));
@@ -80,7 +97,7 @@ void TButtonControl::Click()
 
 QWidget *TButton::CreateWidget(QWidget *ParentWidget)
 {
-    auto *button = new QPushButton(Caption(), ParentWidget);
+    auto *button = new TPushButton(Caption(), ParentWidget);
     button->setAutoDefault(false);
     button->setDefault(false);
     QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
@@ -162,9 +179,17 @@ void TListBox::SetItemIndex(int Value)
     }
 }
 
+void TListBox::SetAccessibleName(const String &Value)
+{
+    FAccessibleName = Value;
+    if (HandleAllocated())
+        Widget()->setAccessibleName(FAccessibleName);
+}
+
 QWidget *TListBox::CreateWidget(QWidget *ParentWidget)
 {
     auto *list = new TListWidget(ParentWidget);
+    list->setAccessibleName(FAccessibleName);
     for (const String &row : FSavedRows)
         list->addItem(row);
     if (FSavedIndex >= 0)

@@ -32,7 +32,8 @@ private:
     TNotifyEvent FOnClick;
 };
 
-// A push button that is never a default button.
+// A push button that is never a default button. Space, Enter and the keypad's
+// Enter click it while it has the focus.
 class TButton : public TButtonControl {
 public:
     using TButtonControl::TButtonControl;
@@ -71,6 +72,9 @@ public:
     void SetItemIndex(int Value);
     // Measures text in the list's font.
     const TCanvas &Canvas() const { return FCanvas; }
+    // What a screen reader calls the list.
+    const String &AccessibleName() const { return FAccessibleName; }
+    void SetAccessibleName(const String &Value);
 
     // Raised when the user changes the selection with the mouse or the keys,
     // never by the program's changes.
@@ -115,6 +119,7 @@ private:
     TListBoxStrings FItems{*this};
     TCanvas FCanvas{Font()};
     TNotifyEvent FOnClick;
+    String FAccessibleName;
     int FChanging = 0;
     // What the next window shows again.
     std::vector<String> FSavedRows;

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     strace python3 bindfs locales fonts-ipafont-gothic
+    xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xclip xdotool
 )
 
 missing=()

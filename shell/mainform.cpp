@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "platform/dragdrop.h"
 #include "platform/inifile.h"
 #include "tolvik/tolvik.h"
 
@@ -79,12 +80,14 @@ TMainForm::TMainForm(TComponent *AOwner) : TForm(AOwner)
     ListBox->SetAlign(alLeft);
     ListBox->SetTabOrder(1);
     ListBox->SetOnClick(TNotifyEvent::Bind<&TMainForm::ListBoxClick>(this));
+    ListBox->SetAccessibleName(QStringLiteral("入れ替えるファイル"));
 
     ListBoxN = Create<TListBox>(this, this);
     ListBoxN->SetBounds(300, 0, 292, 127);
     ListBoxN->SetAlign(alClient);
     ListBoxN->SetTabOrder(2);
     ListBoxN->SetOnClick(TNotifyEvent::Bind<&TMainForm::ListBoxNClick>(this));
+    ListBoxN->SetAccessibleName(QStringLiteral("新しい名前"));
 
     DropDst = new TDropDst(this);
     DropDst->BeginLoad();
@@ -157,6 +160,16 @@ void TMainForm::ListBoxNClick(TObject *)
 
 void TMainForm::BtnExecuteClick(TObject *)
 {
+    // A screen reader speaks the result line as it appears, also when the log
+    // fails after it.
+    struct TAnnounceResult {
+        TMainForm &Form;
+        ~TAnnounceResult()
+        {
+            const TStrings &rows = Form.ListBoxN->Items();
+            Form.Announce(rows[rows.Count() - 1]);
+        }
+    } announce{*this};
     FNameSwap->BtnExecuteClick();
 }
 
@@ -173,6 +186,14 @@ void TMainForm::BtnCloseClick(TObject *)
 void TMainForm::DropDstFileDrop(TObject *, TStrings &Files, int, int)
 {
     FNameSwap->DropDstFileDrop(Files);
+}
+
+void TMainForm::WndProc(TMessage &Message)
+{
+    if (Message.Msg == WM_PASTE)
+        PasteFileDrop(ListBox->Handle());
+    else
+        TForm::WndProc(Message);
 }
 
 void TMainForm::SetClearEnabled(bool value)

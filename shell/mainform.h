@@ -40,6 +40,10 @@ public:
     void BtnCloseClick(TObject *Sender);
     void DropDstFileDrop(TObject *Sender, TStrings &Files, int X, int Y);
 
+protected:
+    // Files that a file manager copied arrive as a drop on the pair list.
+    void WndProc(TMessage &Message) override;
+
 private:
     void SetClearEnabled(bool value) override;
     bool ExecuteEnabled() const override;

@@ -1,5 +1,7 @@
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
@@ -164,6 +166,35 @@ TEST_F(DragDropWindowTest, DropPostsTheLocalPathsInOrderWithTheClientPoint)
     QCoreApplication::processEvents();
     EXPECT_EQ(FCapture.Point.X, 20 - offset.x());
     EXPECT_EQ(FCapture.Point.Y, 30 - offset.y());
+}
+
+TEST_F(DragDropWindowTest, PastePostsTheClipboardsLocalFilesAtTheClientCentre)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(
+        Urls({QUrl::fromLocalFile("/tmp/b.txt"), QUrl("https://example.org/x"),
+              QUrl("file://elsewhere.example/tmp/c.txt"), QUrl("file://localhost/tmp/a.txt")}));
+    // Only a window that takes files takes them from the clipboard.
+    EXPECT_FALSE(PasteFileDrop(FHandle));
+    DragAcceptFiles(FHandle, true);
+    EXPECT_TRUE(PasteFileDrop(FHandle));
+    EXPECT_EQ(FCapture.Drops, 0); // posted, not sent
+    QCoreApplication::processEvents();
+    ASSERT_EQ(FCapture.Drops, 1);
+    EXPECT_EQ(FCapture.Files, (std::vector<String>{"/tmp/b.txt", "/tmp/a.txt"}));
+    const QPoint centre = Widget()->viewport()->rect().center();
+    EXPECT_EQ(FCapture.Point.X, centre.x());
+    EXPECT_EQ(FCapture.Point.Y, centre.y());
+
+    // Nothing to paste: no drop at all, not an empty one.
+    clipboard->setMimeData(Urls({QUrl("https://example.org/x")}));
+    EXPECT_FALSE(PasteFileDrop(FHandle));
+    clipboard->setText(QStringLiteral("/tmp/a.txt"));
+    EXPECT_FALSE(PasteFileDrop(FHandle));
+    clipboard->clear();
+    EXPECT_FALSE(PasteFileDrop(FHandle));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FCapture.Drops, 1);
 }
 
 TEST_F(DragDropWindowTest, RegistrationGoesWithTheHandle)

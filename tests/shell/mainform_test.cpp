@@ -1,6 +1,7 @@
 // The main window: its controls as designed, keyboard focus, the height lock,
 // the pair list's share of the width, the selection kept in step, the fonts
 // and the close button.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QIcon>
@@ -10,6 +11,19 @@
 #include "tests/shell/windowfixture.h"
 
 namespace {
+
+// The text of the notification that the window shows a screen reader; empty
+// when none is shown.
+QString Notice(TMainForm &form)
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(WidgetOf(&form));
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        if (child->role() == QAccessible::Notification && !child->state().invisible)
+            return child->text(QAccessible::Name);
+    }
+    return {};
+}
 
 TEST_F(WindowTest, ControlsStartAsDesigned)
 {
@@ -205,6 +219,95 @@ TEST_F(WindowTest, CloseButtonSavesTheSettingsAndClosesTheWindow)
                   .arg(outer.top())
                   .arg(outer.left())
                   .toLatin1());
+}
+
+TEST_F(WindowTest, EnterKeypadEnterAndSpaceClickAFocusedButtonButNotWithModifiersOrOnTheCheckBox)
+{
+    const String a = MakeFile(QStringLiteral("a.txt"));
+    const String b = MakeFile(QStringLiteral("b.txt"));
+    struct TKey {
+        const char *Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    };
+    for (const TKey &key : {TKey{"Enter", Qt::Key_Return, Qt::NoModifier},
+                            TKey{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                            TKey{"Space", Qt::Key_Space, Qt::NoModifier}}) {
+        SCOPED_TRACE(key.Name);
+        TMainForm &form = Create();
+        form.Show();
+        QApplication::setActiveWindow(WidgetOf(&form));
+        const auto press = [&](TButton *button) {
+            WidgetOf(button)->setFocus();
+            QTest::keyClick(WidgetOf(button), key.Key, key.Modifiers);
+        };
+        ASSERT_TRUE(DropOnPairList({a, b}));
+
+        // One folder, one extension: the swap leaves Execute enabled.
+        press(form.BtnExecute);
+        EXPECT_EQ(form.ListBoxN->Items().Count(), 3);
+        press(form.BtnClear);
+        EXPECT_EQ(form.ListBox->Items().Count(), 0);
+        EXPECT_EQ(form.ListBoxN->Items().Count(), 0);
+        press(form.BtnClose);
+        EXPECT_FALSE(form.Visible());
+    }
+
+    // Nor does Enter toggle the check box.
+    TMainForm &form = Create();
+    form.Show();
+    QApplication::setActiveWindow(WidgetOf(&form));
+    for (const Qt::KeyboardModifiers modifiers : {Qt::ControlModifier, Qt::AltModifier}) {
+        WidgetOf(form.BtnClose)->setFocus();
+        QTest::keyClick(WidgetOf(form.BtnClose), Qt::Key_Return, modifiers);
+        EXPECT_TRUE(form.Visible());
+    }
+    WidgetOf(form.ChkLog)->setFocus();
+    QTest::keyClick(WidgetOf(form.ChkLog), Qt::Key_Return);
+    EXPECT_TRUE(form.ChkLog->Checked());
+}
+
+TEST_F(WindowTest, AScreenReaderReadsTheWindowTheListsNamesAndTheResultLine)
+{
+    const String a = MakeFile(QStringLiteral("a.txt"));
+    const String b = MakeFile(QStringLiteral("b.txt"));
+    TMainForm &form = Create();
+    form.Show();
+    const auto read = [](TWinControl *control, QAccessible::Text text) {
+        return QAccessible::queryAccessibleInterface(WidgetOf(control))->text(text);
+    };
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(WidgetOf(&form))->role(), QAccessible::Window);
+    EXPECT_EQ(read(&form, QAccessible::Name), "Ralvesto");
+    EXPECT_EQ(read(form.ListBox, QAccessible::Name), "入れ替えるファイル");
+    EXPECT_EQ(read(form.ListBoxN, QAccessible::Name), "新しい名前");
+
+    ASSERT_TRUE(DropOnPairList({a, b}));
+    EXPECT_EQ(Notice(form), "");
+    for (int swap = 0; swap < 2; ++swap) {
+        Click(form.BtnExecute);
+        ASSERT_EQ(form.ListBoxN->Items().Count(), 3);
+        EXPECT_EQ(Notice(form), form.ListBoxN->Items()[2]);
+    }
+    // The name stays with a new window.
+    form.ListBox->RecreateWnd();
+    EXPECT_EQ(read(form.ListBox, QAccessible::Name), "入れ替えるファイル");
+}
+
+TEST_F(WindowTest, TheResultLineIsSpokenAlsoWhenTheLogFails)
+{
+    const String a = MakeFile(QStringLiteral("a.txt"));
+    const String b = MakeFile(QStringLiteral("b.doc"));
+    // A folder in the log's place: loading it fails after the result line is shown.
+    QDir().mkpath(UserDataPath + "Ralvesto.log");
+    TMainForm &form = Create();
+    form.Show();
+    ASSERT_TRUE(DropOnPairList({a, b}));
+    TErrorBoxes boxes;
+    Click(form.BtnExecute);
+    ASSERT_EQ(boxes.Items.size(), 1u);
+    ASSERT_EQ(form.ListBoxN->Items().Count(), 3);
+    EXPECT_TRUE(form.ListBoxN->Items()[2].startsWith("成功しました("));
+    EXPECT_EQ(Notice(form), form.ListBoxN->Items()[2]);
 }
 
 } // namespace
