@@ -80,7 +80,7 @@ TEST(ComponentTest, FreeNotificationWorksBothWaysAndEndsWithEitherSide)
     // Once told, b keeps no pointer to c: freeing b later must not reach it (ASan).
     log.clear();
     auto *c = new TProbe(nullptr, "c", &log);
-    names[c] = "c";
+    names.emplace(c, "c");
     b->FreeNotification(c);
     delete c;
     delete b;
