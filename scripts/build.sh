@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Configures and builds into a build folder. Usage: build.sh [release|sanitize|fuzz]
+# Configures and builds into a build folder. Usage: build.sh [release|program|sanitize|fuzz]
+#   release   everything, optimised as a package is, in build/
+#   program   the program alone, for running and installing, in build-program/
+#   sanitize  everything under ASan and UBSan, in build-sanitize/
+#   fuzz      the libFuzzer targets (clang), in build-fuzz/
+# Warnings are errors in every kind but the user's "program".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
+werror=-DRALVESTO_WERROR=ON
 case $kind in
-    release) dir=$root/build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-    sanitize) dir=$root/build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DRALVESTO_SANITIZE=ON -DRALVESTO_BENCH=OFF) ;;
-    fuzz) dir=$root/build-fuzz; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DRALVESTO_FUZZ=ON) ;;
-    *) echo "usage: $0 [release|sanitize|fuzz]" >&2; exit 2 ;;
+    release) dir=$root/build; flags=(-DCMAKE_BUILD_TYPE=Release "$werror") ;;
+    program) dir=$root/build-program; flags=(-DCMAKE_BUILD_TYPE=Release -DRALVESTO_TESTS=OFF -DRALVESTO_BENCH=OFF) ;;
+    sanitize) dir=$root/build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DRALVESTO_SANITIZE=ON -DRALVESTO_BENCH=OFF "$werror") ;;
+    fuzz) dir=$root/build-fuzz; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DRALVESTO_FUZZ=ON "$werror") ;;
+    *) echo "usage: $0 [release|program|sanitize|fuzz]" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"

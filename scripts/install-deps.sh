@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
-# Does nothing when they are all present.
+# Installs the Debian 12 packages that building and running the program need
+# ("program"), or those and what the tests, fuzzers and benchmarks need ("all",
+# the default). Does nothing when they are all present.
+# Usage: install-deps.sh [program|all]
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev
+# qt6-wayland runs the window natively on Wayland; the font draws its Japanese.
+program=(
+    build-essential cmake ninja-build
+    qt6-base-dev libgl-dev qt6-wayland fonts-ipafont-gothic
+)
+tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
-    strace python3 bindfs locales fonts-ipafont-gothic
+    strace python3 bindfs locales appstream desktop-file-utils
     xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xclip xdotool
 )
+
+case ${1:-all} in
+    program) packages=("${program[@]}") ;;
+    all) packages=("${program[@]}" "${tests[@]}") ;;
+    *) echo "usage: $0 [program|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -80,7 +80,9 @@ TEST(ComponentTest, FreeNotificationWorksBothWaysAndEndsWithEitherSide)
     // Once told, b keeps no pointer to c: freeing b later must not reach it (ASan).
     log.clear();
     auto *c = new TProbe(nullptr, "c", &log);
-    names[c] = "c";
+    // c may take freed a's address; a string, not a literal: GCC 12 at -O3 warns
+    // falsely (-Wrestrict) when a literal is assigned to a map's string.
+    names.insert_or_assign(c, std::string("c"));
     b->FreeNotification(c);
     delete c;
     delete b;
