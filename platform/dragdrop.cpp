@@ -2,12 +2,13 @@
 
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/controls.h"
+#include "platform/nativename.h"
 
 namespace {
 
@@ -28,16 +29,108 @@ const TDrop *FindDrop(HDROP drop)
     return it == Drops().end() ? nullptr : &it->second;
 }
 
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a local file URL as the file system's bytes, or nothing for any
+// other URL. A local file URL is "file:" with no authority, an empty one or
+// "localhost", and an absolute path; the path ends at a query or a fragment.
+// Its percent-escapes are decoded to the very bytes they stand for, whether
+// or not those form valid UTF-8; a '%' that begins no escape stands for
+// itself, as Qt's tolerant parsing takes it.
+std::optional<QByteArray> LocalFilePath(QByteArrayView url)
+{
+    if (!StartsWithNoCase(url, "file:"))
+        return std::nullopt;
+    QByteArrayView rest = url.sliced(5);
+    if (rest.startsWith("//")) {
+        rest = rest.sliced(2);
+        qsizetype hostEnd = 0;
+        while (hostEnd < rest.size() && rest[hostEnd] != '/' && rest[hostEnd] != '?' &&
+               rest[hostEnd] != '#')
+            ++hostEnd;
+        const QByteArrayView host = rest.first(hostEnd);
+        if (!host.isEmpty() && !(host.size() == 9 && StartsWithNoCase(host, "localhost")))
+            return std::nullopt;
+        rest = rest.sliced(hostEnd);
+    }
+    qsizetype pathEnd = 0;
+    while (pathEnd < rest.size() && rest[pathEnd] != '?' && rest[pathEnd] != '#')
+        ++pathEnd;
+    const QByteArrayView path = rest.first(pathEnd);
+    if (!path.startsWith('/'))
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const int high = path[i] == '%' && i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
+        if (low >= 0) {
+            bytes += char(high << 4 | low);
+            i += 2;
+        } else {
+            bytes += path[i];
+        }
+    }
+    return bytes;
+}
+
+QByteArrayView Trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && IsSpace(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && IsSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
 // The local files that a drag carries, in the drag source's order; other URLs
-// are left out.
+// are left out. The URL list is read as the bytes it came in (each line a
+// URL), never through a decoder that could lose a byte of a name.
 std::vector<String> LocalFiles(const QMimeData *data)
 {
     std::vector<String> files;
-    if (!data)
+    const QString uriList = QStringLiteral("text/uri-list");
+    if (!data || !data->hasFormat(uriList))
         return files;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            files.push_back(url.toLocalFile());
+    const QByteArray list = data->data(uriList);
+    QByteArrayView rest(list);
+    // Old senders end the list with a NUL.
+    if (rest.endsWith('\0'))
+        rest.chop(1);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        const QByteArrayView line = Trimmed(end < 0 ? rest : rest.first(end));
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (const std::optional<QByteArray> path = LocalFilePath(line))
+            files.push_back(FromNativeName(*path));
     }
     return files;
 }
