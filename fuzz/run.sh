@@ -3,7 +3,7 @@
 # (fuzz/corpus/<target>) and a working corpus that grows in
 # build-fuzz/corpus/<target>. Builds the targets first when they are missing.
 # Usage: fuzz/run.sh TARGET SECONDS [libFuzzer options...]
-# Targets: inifile textfile readinteger dragquery paths.
+# Targets: inifile textfile readinteger dragquery paths nativename.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 TARGET SECONDS [options]" >&2; exit 2; }

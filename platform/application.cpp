@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/nativename.h"
 
 namespace {
 TApplication TheApplication;
@@ -53,7 +54,8 @@ void TApplication::Initialize()
     if (!QCoreApplication::instance()) {
         // The program reads no command line: the toolkit gets the program's
         // name alone.
-        static QByteArray name = QFileInfo(ExeFileName()).fileName().toLocal8Bit();
+        static QByteArray name =
+            NativeName(QFileInfo(ExeFileName()).fileName()).value_or(QByteArray());
         static int argc = 1;
         static char *argv[] = {name.data(), nullptr};
         FQtApplication = std::make_unique<QApplication>(argc, argv);

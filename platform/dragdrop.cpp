@@ -5,12 +5,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSysInfo>
-#include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/controls.h"
+#include "platform/nativename.h"
 
 namespace {
 
@@ -31,44 +32,133 @@ const TDrop *FindDrop(HDROP drop)
     return it == Drops().end() ? nullptr : &it->second;
 }
 
-// A file URL names a file of this machine when it names no host or this one.
-bool IsThisMachine(const QUrl &url)
+bool IsSpace(char c)
 {
-    const QString host = url.host();
-    return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The local files that a drag or the clipboard carries, in the source's order;
-// other URLs are left out.
-std::vector<String> LocalFiles(const QMimeData *data)
+bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A file URL's host names this machine: none, "localhost" or its own name.
+bool IsThisMachine(QByteArrayView host)
+{
+    const auto named = [host](QByteArrayView name) {
+        return host.size() == name.size() && StartsWithNoCase(host, name);
+    };
+    return host.isEmpty() || named("localhost") ||
+           named(QSysInfo::machineHostName().toLower().toUtf8());
+}
+
+// The path of a local file URL as the file system's bytes, or nothing for any
+// other URL. A local file URL is "file:" with no authority or one that names
+// this machine, and an absolute path; the path ends at a query or a fragment.
+// Its percent-escapes are decoded to the very bytes they stand for, whether
+// or not those form valid UTF-8; a '%' that begins no escape stands for
+// itself, as Qt's tolerant parsing takes it.
+std::optional<QByteArray> LocalFilePath(QByteArrayView url)
+{
+    if (!StartsWithNoCase(url, "file:"))
+        return std::nullopt;
+    QByteArrayView rest = url.sliced(5);
+    if (rest.startsWith("//")) {
+        rest = rest.sliced(2);
+        qsizetype hostEnd = 0;
+        while (hostEnd < rest.size() && rest[hostEnd] != '/' && rest[hostEnd] != '?' &&
+               rest[hostEnd] != '#')
+            ++hostEnd;
+        if (!IsThisMachine(rest.first(hostEnd)))
+            return std::nullopt;
+        rest = rest.sliced(hostEnd);
+    }
+    qsizetype pathEnd = 0;
+    while (pathEnd < rest.size() && rest[pathEnd] != '?' && rest[pathEnd] != '#')
+        ++pathEnd;
+    const QByteArrayView path = rest.first(pathEnd);
+    if (!path.startsWith('/'))
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const int high = path[i] == '%' && i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
+        if (low >= 0) {
+            bytes += char(high << 4 | low);
+            i += 2;
+        } else {
+            bytes += path[i];
+        }
+    }
+    return bytes;
+}
+
+QByteArrayView Trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && IsSpace(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && IsSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// The local files of a URL list, in its order; other URLs are left out. The
+// list is read as the bytes it came in (a URL a line), never through a decoder
+// that could lose a byte of a name.
+std::vector<String> LocalFiles(QByteArrayView list)
 {
     std::vector<String> files;
-    if (!data)
-        return files;
-    for (QUrl url : data->urls()) {
-        if (!url.isLocalFile() || !IsThisMachine(url))
-            continue;
-        // Named or not, this machine is no part of the path.
-        url.setHost(QString());
-        files.push_back(url.toLocalFile());
+    // Old senders end the list with a NUL.
+    if (list.endsWith('\0'))
+        list.chop(1);
+    while (!list.isEmpty()) {
+        const qsizetype end = list.indexOf('\n');
+        const QByteArrayView line = Trimmed(end < 0 ? list : list.first(end));
+        list = end < 0 ? QByteArrayView() : list.sliced(end + 1);
+        if (const std::optional<QByteArray> path = LocalFilePath(line))
+            files.push_back(FromNativeName(*path));
     }
     return files;
 }
 
-// The files on the clipboard. Most file managers, KDE's among them, put a URL
-// list there; GNOME's put only their own: "copy" or "cut", then a URL a line.
-std::vector<String> ClipboardFiles()
+// The local files that a drag or the clipboard carries. Most file managers,
+// KDE's among them, offer a URL list; GNOME's put only their own format on
+// the clipboard: "copy" or "cut", then a URL a line.
+std::vector<String> LocalFiles(const QMimeData *data)
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QString uriList = QStringLiteral("text/uri-list");
     const QString gnomeFiles = QStringLiteral("x-special/gnome-copied-files");
-    if (!data || data->hasUrls() || !data->hasFormat(gnomeFiles))
-        return LocalFiles(data);
-    QList<QByteArray> lines = data->data(gnomeFiles).split('\n');
-    lines.removeFirst();
-    QMimeData urls;
-    urls.setData(QStringLiteral("text/uri-list"), lines.join("\r\n"));
-    return LocalFiles(&urls);
+    if (!data)
+        return {};
+    if (data->hasFormat(uriList))
+        return LocalFiles(data->data(uriList));
+    if (!data->hasFormat(gnomeFiles))
+        return {};
+    const QByteArray copied = data->data(gnomeFiles);
+    const qsizetype firstLineEnd = copied.indexOf('\n');
+    return firstLineEnd < 0 ? std::vector<String>()
+                            : LocalFiles(QByteArrayView(copied).sliced(firstLineEnd + 1));
 }
 
 // Files are taken as a copy, as the shell does: a drag source that offers only
@@ -109,7 +199,7 @@ bool PasteFileDrop(HWND Wnd)
 {
     if (!WindowAcceptsFiles(Wnd))
         return false;
-    std::vector<String> files = ClipboardFiles();
+    std::vector<String> files = LocalFiles(QGuiApplication::clipboard()->mimeData());
     if (files.empty())
         return false;
     const QPoint centre = WindowClientWidget(Wnd)->rect().center();

@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include "platform/exceptions.h"
+#include "platform/nativename.h"
 
 namespace {
 
@@ -86,8 +87,13 @@ QByteArray TEncoding::GetBytes(QStringView text) const
 
 void TEncoding::AppendBytes(QByteArray &bytes, QStringView text) const
 {
-    // No byte-order mark: the caller decides about the preamble. Characters the
-    // code page lacks come out as '?'.
+    // No byte-order mark: the caller decides about the preamble. UTF-8 is the
+    // lossless codec of native names: an escaped byte (U+DC80..U+DCFF) goes
+    // back as that byte. Characters the code page lacks come out as '?'.
+    if (FCodePage == CP_UTF8) {
+        AppendUtf8Escaped(bytes, text);
+        return;
+    }
     QStringEncoder encoder(ConverterFor(FCodePage), QStringConverter::Flag::Stateless);
     const qsizetype used = bytes.size();
     bytes.resize(used + encoder.requiredSpace(text.size()));
@@ -98,22 +104,12 @@ void TEncoding::AppendBytes(QByteArray &bytes, QStringView text) const
 String TEncoding::GetString(QByteArrayView bytes) const
 {
     // A byte-order mark is text here: only the caller skips the preamble, and
-    // only once. Invalid sequences become U+FFFD.
+    // only once. In UTF-8 each byte that is not part of valid UTF-8 becomes its
+    // escape U+DC80..U+DCFF, as in a native name, so that no byte is lost; in
+    // UTF-16 invalid sequences become U+FFFD.
+    if (FCodePage == CP_UTF8)
+        return FromNativeName(bytes);
     QStringDecoder decoder(ConverterFor(FCodePage), QStringConverter::Flag::ConvertInitialBom |
                                                         QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
-}
-
-bool TEncoding::RoundTrips(QByteArrayView bytes) const
-{
-    // Qt's validity check refuses exactly what its decoder replaces with U+FFFD
-    // (overlong forms, surrogates, code points past U+10FFFF, cut sequences).
-    switch (FCodePage) {
-    case CP_LATIN1:
-        return true;
-    case CP_UTF8:
-        return bytes.isValidUtf8();
-    default:
-        return false;
-    }
 }

@@ -33,10 +33,10 @@ public:
     String GetString(QByteArrayView bytes) const;
     // Whether a CR or LF byte always stands for that character, so that bytes
     // can be cut into lines before they are decoded (single-byte code units).
+    // These encodings also give back any bytes exactly when their text is
+    // encoded again: Latin-1 has a character for every byte, and UTF-8 decodes
+    // each byte that is not valid UTF-8 to its escape (see nativename.h).
     bool BreaksAreBytes() const { return FCodePage == CP_UTF8 || FCodePage == CP_LATIN1; }
-    // Whether decoding the bytes and encoding the text again gives the same
-    // bytes: always for Latin-1, for valid UTF-8. Not worked out for UTF-16.
-    bool RoundTrips(QByteArrayView bytes) const;
 
     bool operator==(const TEncoding &other) const { return FCodePage == other.FCodePage; }
 

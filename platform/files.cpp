@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -21,19 +21,23 @@
 #include <utility>
 
 #include "platform/exceptions.h"
+#include "platform/nativename.h"
 #include "platform/paths.h"
 
 namespace {
 
-// The bytes of a path as the file system sees them. A NUL would cut the path
-// short in every system call, so such a path names no file at all.
+// The bytes of a path as the file system sees them (platform/nativename.h).
+// A path that no native name decodes to (one with a NUL, which would cut it
+// short in every system call, or with a lone surrogate that escapes no byte)
+// names no file at all.
 bool NativeName(const String &path, QByteArray &name)
 {
-    if (path.contains(QChar(0))) {
+    std::optional<QByteArray> bytes = ::NativeName(path);
+    if (!bytes) {
         errno = EINVAL;
         return false;
     }
-    name = QFile::encodeName(path);
+    name = std::move(*bytes);
     return true;
 }
 
@@ -644,7 +648,7 @@ String ExeFileName()
 {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    return length > 0 ? QFile::decodeName(QByteArray(buffer, length)) : String();
+    return length > 0 ? FromNativeName(QByteArrayView(buffer, length)) : String();
 }
 
 String ExeFolder()
@@ -657,7 +661,7 @@ String ExeFolder()
 String CurrentFolder()
 {
     std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
-    return folder ? QFile::decodeName(folder.get()) : String();
+    return folder ? FromNativeName(folder.get()) : String();
 }
 
 bool SetCurrentFolder(const String &path)

@@ -77,9 +77,9 @@ void SyncFolderOf(const String &path);
 // An advisory lock (flock) on a file or folder, held while the object lives.
 class TFileLock {
 public:
-    // Waits no longer than the timeout for other holders to let go; a zero
-    // timeout tries once.
-    TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout);
+    // Waits no longer than the timeout for other holders to let go; without
+    // one, tries once.
+    TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout = {});
     ~TFileLock();
     TFileLock(const TFileLock &) = delete;
     TFileLock &operator=(const TFileLock &) = delete;

@@ -243,7 +243,10 @@ std::optional<TStrings::TStoredRow> TStringList::StoredRow(int index,
                                                            const TEncoding &encoding) const
 {
     const TLine &line = FLines[size_t(index)];
-    if (line.Start < 0 || !FLoadedExact || encoding != FLoadedEncoding)
+    // Loaded rows are only ever held in encodings that give their bytes back
+    // exactly (BreaksAreBytes), so they are written as they are, whatever bytes
+    // they hold: a line that is no valid UTF-8 keeps its bytes.
+    if (line.Start < 0 || encoding != FLoadedEncoding)
         return std::nullopt;
     // A loaded row ends where its break begins: CR LF, CR or LF, or none after
     // the last. Read straight from the buffer: this runs for every row of a save.
@@ -268,7 +271,6 @@ void TStringList::SetLines(const QByteArray &bytes, qsizetype start, const TEnco
     FLoaded = bytes;
     FLoadedEncoding = encoding;
     const QByteArrayView body = QByteArrayView(FLoaded).sliced(start);
-    FLoadedExact = encoding.RoundTrips(body);
     ForEachLine(body.data(), body.size(), [&](qsizetype from, qsizetype size) {
         FLines.push_back(TLine{start + from, size});
     });

@@ -82,7 +82,8 @@ private:
 // A list of strings in memory: unsorted, duplicates kept. A row loaded from a
 // file stays a range of the file's bytes, decoded whenever it is read, so that
 // a long file costs one buffer and a small record per line, and saving it back
-// in the same encoding writes the loaded rows' bytes as they are.
+// in the same encoding writes the loaded rows' bytes as they are, even those
+// that are not valid in the encoding (a Shift-JIS line in a UTF-8 log).
 class TStringList : public TStrings {
 public:
     int Count() const override { return int(FLines.size()); }
@@ -108,6 +109,4 @@ private:
     std::vector<String> FTexts;
     QByteArray FLoaded;
     TEncoding FLoadedEncoding = TEncoding::ANSI();
-    // Whether the loaded encoding writes the loaded rows' text back as the same bytes.
-    bool FLoadedExact = false;
 };

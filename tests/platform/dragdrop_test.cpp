@@ -197,6 +197,96 @@ TEST_F(DragDropWindowTest, PastePostsTheClipboardsLocalFilesAtTheClientCentre)
     EXPECT_EQ(FCapture.Drops, 1);
 }
 
+// Drops the data on the viewport as a file manager does; gives whether the
+// drop was taken. The files arrive in FCapture.
+bool DropOnViewport(QWidget *viewport, const QMimeData *data)
+{
+    QDragEnterEvent enter({5, 5}, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    QCoreApplication::processEvents();
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+String Text(const std::u16string &units)
+{
+    return String::fromUtf16(units.data(), qsizetype(units.size()));
+}
+
+// A name that is no valid UTF-8 arrives as its bytes, each invalid byte as its
+// escape (U+DC80 + byte - 0x80), never as U+FFFD, which names another file.
+TEST_F(DragDropWindowTest, NamesThatAreNoUtf8ArriveWithEveryByte)
+{
+    DragAcceptFiles(FHandle, true);
+    const std::unique_ptr<QMimeData> data(
+        Urls({QUrl::fromEncoded("file:///tmp/caf%E9.txt"),
+              QUrl::fromEncoded("file:///tmp/%83e%83X%83g/%ED%A0%80%C3%A9"),
+              QUrl::fromLocalFile(Text(u"/tmp/caf\uFFFD.txt"))}));
+    ASSERT_TRUE(DropOnViewport(Widget()->viewport(), data.get()));
+    ASSERT_EQ(FCapture.Drops, 1);
+    EXPECT_EQ(FCapture.Files, (std::vector<String>{Text(u"/tmp/caf\xDCE9.txt"),
+                                                   Text(u"/tmp/\xDC83"
+                                                        u"e\xDC83"
+                                                        u"X\xDC83"
+                                                        u"g/\xDCED\xDCA0\xDC80\u00E9"),
+                                                   Text(u"/tmp/caf\uFFFD.txt")}));
+}
+
+// Drag data as the platform delivers it from another program: the URL list's
+// bytes as they came (QMimeData::setData would parse them in this process).
+class TRawUriList : public QMimeData {
+public:
+    explicit TRawUriList(QByteArray bytes) : FBytes(std::move(bytes)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType) const override
+    {
+        return mimeType == QStringLiteral("text/uri-list") ? QVariant(FBytes) : QVariant();
+    }
+
+private:
+    QByteArray FBytes;
+};
+
+// The URL list as a file manager sends it, read byte for byte: only local
+// file URLs (no host, or localhost) count, their paths end at a query or a
+// fragment, and bytes that the sender did not escape are taken as they are.
+TEST_F(DragDropWindowTest, UriListIsReadAsBytes)
+{
+    DragAcceptFiles(FHandle, true);
+    // Old senders end the list with a NUL.
+    static const char list[] = "# a comment\r\n"
+                               "file:///tmp/raw\xE9.txt\r\n"
+                               "  file://localhost/tmp/local%20host \r\n"
+                               "FILE://LocalHost/tmp/upper\n"
+                               "file:/tmp/one-slash\n"
+                               "file:///tmp/q.txt?query#fragment\n"
+                               "file:///tmp/100%25%zz%4\n"
+                               "file://otherhost/tmp/remote\n"
+                               "file://user@localhost/tmp/user\n"
+                               "file:relative\n"
+                               "file://localhost\n"
+                               "https://example.org/tmp/x\n"
+                               "\n"
+                               "file:///tmp/last%2Fslash%00nul"
+                               "\0";
+    const TRawUriList data(QByteArray(list, sizeof list - 1));
+    ASSERT_TRUE(DropOnViewport(Widget()->viewport(), &data));
+    ASSERT_EQ(FCapture.Drops, 1);
+    EXPECT_EQ(FCapture.Files,
+              (std::vector<String>{Text(u"/tmp/raw\xDCE9.txt"), "/tmp/local host", "/tmp/upper",
+                                   "/tmp/one-slash", "/tmp/q.txt", "/tmp/100%%zz%4",
+                                   Text(std::u16string(u"/tmp/last/slash\0nul", 19))}));
+
+    // A list of no local file is refused.
+    const TRawUriList remote("file://otherhost/tmp/x\r\nfile:relative\r\n");
+    EXPECT_FALSE(DragAccepted({QUrl("file://otherhost/tmp/x")}));
+    EXPECT_FALSE(DropOnViewport(Widget()->viewport(), &remote));
+    EXPECT_EQ(FCapture.Drops, 1);
+}
+
 TEST_F(DragDropWindowTest, RegistrationGoesWithTheHandle)
 {
     DragAcceptFiles(FHandle, true);

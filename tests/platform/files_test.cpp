@@ -18,9 +18,6 @@
 
 namespace {
 
-// A lock that is tried once.
-constexpr std::chrono::milliseconds NoWait{0};
-
 void MakeLink(const String &target, const String &link)
 {
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
@@ -439,26 +436,26 @@ TEST_F(Files, FileLocksConflictPerOpen)
 {
     const String folder = Dir.Path();
     {
-        TFileLock first(folder, true, NoWait);
+        TFileLock first(folder, true);
         ASSERT_TRUE(first.Locked());
-        EXPECT_FALSE(TFileLock(folder, true, NoWait).Locked());
-        EXPECT_FALSE(TFileLock(folder, false, NoWait).Locked());
+        EXPECT_FALSE(TFileLock(folder, true).Locked());
+        EXPECT_FALSE(TFileLock(folder, false).Locked());
     }
-    EXPECT_TRUE(TFileLock(folder, true, NoWait).Locked());
+    EXPECT_TRUE(TFileLock(folder, true).Locked());
     {
         // A holder started meanwhile does not keep this process's lock alive.
-        auto mine = std::make_unique<TFileLock>(folder, true, NoWait);
+        auto mine = std::make_unique<TFileLock>(folder, true);
         WriteBytes(Dir.Path("other"), "");
         THeldFile other(Dir.Path("other"), THold::Exclusive);
         mine.reset();
-        EXPECT_TRUE(TFileLock(folder, true, NoWait).Locked());
+        EXPECT_TRUE(TFileLock(folder, true).Locked());
     }
     {
         THeldFile reader(folder, THold::Shared);
-        EXPECT_TRUE(TFileLock(folder, false, NoWait).Locked());
-        EXPECT_FALSE(TFileLock(folder, true, NoWait).Locked());
+        EXPECT_TRUE(TFileLock(folder, false).Locked());
+        EXPECT_FALSE(TFileLock(folder, true).Locked());
     }
-    EXPECT_FALSE(TFileLock(Dir.Path("missing"), true, NoWait).Locked());
+    EXPECT_FALSE(TFileLock(Dir.Path("missing"), true).Locked());
 }
 
 TEST_F(Files, ExecutableAndCurrentFolder)

@@ -83,14 +83,23 @@ TEST(StringList, UnicodeEncodingsRoundTripWithTheirMarks)
     EXPECT_EQ(LinesOf(list), QStringList{u"\uFEFFx"_qs});
 }
 
-TEST(StringList, UnrepresentableAndInvalidCharactersAreReplaced)
+// A character that the code page lacks is replaced; a byte that is no valid
+// UTF-8 is kept as its escape (U+DC80 + byte - 0x80), which writes it back.
+TEST(StringList, UnrepresentableCharactersAreReplacedAndInvalidBytesEscaped)
 {
     EXPECT_EQ(ListOf({u"a\u3042"}).ToBytes(TEncoding::GetEncoding(TEncoding::CP_LATIN1)), "a?\r\n");
     TStringList list;
     list.SetFromBytes("a\xFF"
                       "b",
                       TEncoding::UTF8());
-    EXPECT_EQ(LinesOf(list), QStringList{u"a\uFFFDb"_qs});
+    EXPECT_EQ(LinesOf(list), QStringList{u"a\xDCFF"
+                                         u"b"_qs});
+    EXPECT_EQ(ListOf({u"a\xDCFF"
+                      u"b"})
+                  .ToBytes(TEncoding::UTF8()),
+              "\xEF\xBB\xBF"
+              "a\xFF"
+              "b\r\n");
 }
 
 const TEncoding &Latin1()
@@ -201,15 +210,15 @@ TEST(StringList, LoadedRowsEditAndSaveLikeTexts)
          TEncoding::Unicode(),
          {u"\u00e9"_qs},
          QByteArray("\xFF\xFE\xE9\x00\r\x00\n\x00", 8)},
-        // Invalid bytes come out as the decoder replaced them, never as they were,
-        // also in the lines that are valid on their own.
+        // Invalid bytes are read as their escapes and come out as they were,
+        // also when a line break parts a sequence.
         {"invalid UTF-8",
          "ok\r\na\xFF\r\n\xC3\n\xA9",
          utf8,
          none,
          utf8,
-         {"ok", u"a\uFFFD"_qs, u"\uFFFD"_qs, u"\uFFFD"_qs},
-         "\xEF\xBB\xBFok\r\na\xEF\xBF\xBD\r\n\xEF\xBF\xBD\r\n\xEF\xBF\xBD\r\n"},
+         {"ok", u"a\xDCFF"_qs, u"\xDCC3"_qs, u"\xDCA9"_qs},
+         "\xEF\xBB\xBFok\r\na\xFF\r\n\xC3\r\n\xA9\r\n"},
         {"mark after the preamble",
          "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n",
          utf8,

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds NoWait{0};
 const QByteArray Bom = "\xEF\xBB\xBF";
 
 class SwapLogTest : public SwapTest {
@@ -165,7 +164,7 @@ TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)
 TEST_F(SwapLogTest, TheEntryWaitsForTheDataFolderLock)
 {
     PairTwoFiles();
-    auto otherCopy = std::make_unique<TFileLock>(UserDataPath, true, NoWait);
+    auto otherCopy = std::make_unique<TFileLock>(UserDataPath, true);
     ASSERT_TRUE(otherCopy->Locked());
 
     std::exception_ptr error;
