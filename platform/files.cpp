@@ -351,8 +351,8 @@ TFd OpenSaveTemp(const String &path, const QByteArray &folder, const QByteArray 
 // Whether the name stands for the open file itself.
 bool NamesFile(const QByteArray &name, int fd)
 {
-    struct stat file {
-    }, named{};
+    struct stat file {};
+    struct stat named {};
     return ::fstat(fd, &file) == 0 && ::lstat(name.constData(), &named) == 0 &&
            SameFile(file, named);
 }
