@@ -185,8 +185,28 @@ TCustomForm::TFrame TCustomForm::CurrentFrame() const
     const QWidget *widget = Widget();
     const QRect outer = widget->frameGeometry();
     const QRect inner = widget->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const TFrame frame{inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    // Half built by the window manager, a frame can seem smaller than the window.
+    if (std::min({frame.Left, frame.Top, frame.Right, frame.Bottom}) < 0)
+        return FFrame;
+    return frame;
+}
+
+bool TCustomForm::Placing() const
+{
+    const QWidget *widget = Widget();
+    return widget->testAttribute(Qt::WA_Moved) && widget->isVisible() &&
+           !widget->testAttribute(Qt::WA_Mapped);
+}
+
+void TCustomForm::ResizeClient(int AWidth, int AHeight)
+{
+    QWidget *widget = Widget();
+    if (widget->testAttribute(Qt::WA_WState_Created) && widget->testAttribute(Qt::WA_Moved))
+        widget->setGeometry(Left() + FFrame.Left, Top() + FFrame.Top, AWidth, AHeight);
+    else
+        widget->resize(AWidth, AHeight);
 }
 
 void TCustomForm::ApplyConstraints()
@@ -203,10 +223,20 @@ void TCustomForm::ApplyConstraints()
     const auto inner = [](int limit, int frame, int none) {
         return limit > 0 ? std::max(0, limit - frame) : none;
     };
+    const QSize minSize(inner(minWidth, frameWidth, 0), inner(minHeight, frameHeight, 0));
+    const QSize maxSize(inner(maxWidth, frameWidth, QWIDGETSIZE_MAX),
+                        inner(maxHeight, frameHeight, QWIDGETSIZE_MAX));
     QWidget *widget = Widget();
-    widget->setMinimumSize(inner(minWidth, frameWidth, 0), inner(minHeight, frameHeight, 0));
-    widget->setMaximumSize(inner(maxWidth, frameWidth, QWIDGETSIZE_MAX),
-                           inner(maxHeight, frameHeight, QWIDGETSIZE_MAX));
+    // Qt would bring the window within new limits itself, at the place it last
+    // heard of: first limits that hold the present size, then the new size.
+    const QSize size = widget->size().expandedTo(minSize).boundedTo(maxSize);
+    if (size != widget->size()) {
+        widget->setMinimumSize(minSize.boundedTo(widget->size()));
+        widget->setMaximumSize(maxSize.expandedTo(widget->size()));
+        ResizeClient(size.width(), size.height());
+    }
+    widget->setMinimumSize(minSize);
+    widget->setMaximumSize(maxSize);
 }
 
 void TCustomForm::UpdateBounds()
@@ -243,12 +273,14 @@ void TCustomForm::SyncBounds(bool Announce)
     if (!(frame == FFrame)) {
         FFrame = frame;
         if (FKeepOuterWidth)
-            widget->resize(Width() - FFrame.Left - FFrame.Right, widget->height());
+            ResizeClient(Width() - FFrame.Left - FFrame.Right, widget->height());
     }
     ApplyConstraints();
     FSyncing = false;
-    const QRect outer = widget->frameGeometry();
-    StoreBounds(outer.x(), outer.y(), outer.width(), outer.height());
+    const QRect outer =
+        widget->geometry().adjusted(-FFrame.Left, -FFrame.Top, FFrame.Right, FFrame.Bottom);
+    const QPoint place = Placing() ? QPoint(Left(), Top()) : outer.topLeft();
+    StoreBounds(place.x(), place.y(), outer.width(), outer.height());
     // A frame that the window system tells late may change the client area alone.
     const bool resized =
         QSize(Width(), Height()) != oldOuter || QSize(ClientWidth(), ClientHeight()) != oldClient;

@@ -82,6 +82,13 @@ private:
     // Announce raises the resize handling even when the size stays.
     void SyncBounds(bool Announce);
     TFrame CurrentFrame() const;
+    // The window is on its way to the screen at the place the program gave it.
+    // Meanwhile a window manager that frames it may tell passing places, which
+    // are not the window's.
+    bool Placing() const;
+    // Sizes the client area; a window that the program placed keeps the place
+    // that Left and Top hold, not the last one the window system told.
+    void ResizeClient(int AWidth, int AHeight);
     void SetClientSize(int AWidth, int AHeight);
 
     String FCaption;

@@ -1,6 +1,7 @@
 // The settings file as the window uses it: the values applied when the window
 // is built, the file written when it closes, and the failures of both.
 #include <QListWidget>
+#include <QWindow>
 #include <cerrno>
 #include <optional>
 
@@ -109,6 +110,44 @@ const TSettingsCase SettingsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsTest, testing::ValuesIn(SettingsCases),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+// A window manager that frames a new window may tell passing places before
+// the window is on screen (under X11: the window at 0,0 inside its new frame).
+// The window system's window is told to go there as it is shown.
+class TPassingPlace : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *widget = qobject_cast<QWidget *>(watched))
+                widget->windowHandle()->installEventFilter(this);
+            else
+                static_cast<QWindow *>(watched)->setFramePosition(QPoint(0, 0));
+        }
+        return false;
+    }
+};
+
+TEST_F(WindowTest, PlaceToldWhileTheWindowIsFramedIsPassing)
+{
+    WriteBytes(SettingsPath(), "[Window]\r\nTop=150\r\nLeft=200\r\nWidth=700\r\n");
+    TMainForm &form = Create();
+    QWidget *window = WidgetOf(&form);
+    TPassingPlace passing;
+    window->installEventFilter(&passing);
+    form.Show();
+    window->removeEventFilter(&passing);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(QPoint(form.Left(), form.Top()), QPoint(200, 150));
+
+    // What the window is given later goes with its own place.
+    form.SetWidth(650);
+    EXPECT_EQ(window->frameGeometry(), QRect(200, 150, 650, 200));
+    Click(form.BtnClose);
+    EXPECT_EQ(ReadBytes(SettingsPath()), "[Window]\r\nTop=150\r\nLeft=200\r\nWidth=650\r\n\r\n"
+                                         "[Option]\r\nCheck=1\r\n\r\n");
+}
 
 TEST_F(WindowTest, SettingsHeldAtStartUpLeaveTheWindowAsDesigned)
 {
