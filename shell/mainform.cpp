@@ -1,5 +1,6 @@
 #include "shell/mainform.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/inifile.h"
@@ -134,8 +135,14 @@ void TMainForm::FormCloseQuery(TObject *, bool &)
     ini.UpdateFile();
 }
 
-void TMainForm::FormConstrainedResize(TObject *, int &, int &MinHeight, int &, int &MaxHeight)
+void TMainForm::FormConstrainedResize(TObject *, int &MinWidth, int &MinHeight, int &,
+                                      int &MaxHeight)
 {
+    // The panel spans the client area: the buttons at their widths, and
+    // between them the log switch with its whole caption.
+    const int panelWidth =
+        BtnClear->Width() + BtnExecute->Width() + ChkLog->PreferredWidth() + BtnClose->Width();
+    MinWidth = std::max(MinWidth, panelWidth + Width() - ClientWidth());
     MinHeight = WindowHeight;
     MaxHeight = WindowHeight;
 }
