@@ -2,14 +2,21 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/application.h"
 
 namespace {
 TScreen TheScreen;
+
+// What of a title bar the user needs to take hold of it: a piece this wide,
+// from the window's top edge this deep.
+constexpr int GripWidth = 40;
+constexpr int GripDepth = 20;
 
 Qt::WindowFlags WindowFlags(TFormBorderStyle borderStyle, TFormStyle formStyle)
 {
@@ -94,6 +101,32 @@ void TCustomForm::Hide()
 {
     if (Widget())
         Widget()->hide();
+}
+
+bool TCustomForm::TitleBarOnScreen() const
+{
+    // Stored places reach the ends of int.
+    const std::int64_t left = Left();
+    const std::int64_t top = Top();
+    const std::int64_t right = left + Width();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const std::int64_t areaRight = std::int64_t(area.x()) + area.width();
+        const std::int64_t areaBottom = std::int64_t(area.y()) + area.height();
+        if (std::min(right, areaRight) - std::max(left, std::int64_t(area.x())) >= GripWidth &&
+            top >= area.y() && top + GripDepth <= areaBottom)
+            return true;
+    }
+    return false;
+}
+
+void TCustomForm::SetDefaultPlace()
+{
+    StoreBounds(0, 0, Width(), Height());
+    if (QWidget *widget = Widget()) {
+        widget->move(0, 0);
+        widget->setAttribute(Qt::WA_Moved, false);
+    }
 }
 
 bool TCustomForm::CloseQuery()

@@ -41,6 +41,14 @@ public:
     void Show();
     void Hide();
 
+    // Whether the user can take hold of the title bar to move the window: a
+    // piece of the window's top edge, a grip wide and deep, lies on the work
+    // area of one screen (the screen less the desktop's panels).
+    bool TitleBarOnScreen() const;
+    // Leaves the place to the window system, which chooses it when the window
+    // is first shown, as for a new window. Left and Top read 0 until then.
+    void SetDefaultPlace();
+
     // Raises OnCloseQuery and gives whether the form may close.
     bool CloseQuery();
     // Asks CloseQuery, then hides the form; closing the main form ends the

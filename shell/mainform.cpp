@@ -115,6 +115,10 @@ void TMainForm::FormCreate(TObject *)
         SetTop(ini.ReadInteger(SectionWindow, QStringLiteral("Top"), Top()));
         SetLeft(ini.ReadInteger(SectionWindow, QStringLiteral("Left"), Left()));
         SetWidth(ini.ReadInteger(SectionWindow, QStringLiteral("Width"), Width()));
+        // A place where the user could not take hold of the window goes to the
+        // window manager, as when none is stored.
+        if (!TitleBarOnScreen())
+            SetDefaultPlace();
         ChkLog->SetChecked(ini.ReadBool(SectionOption, QStringLiteral("Check"), true));
     }
     // The desktop's menu face at the designed size; the lists and the buttons
