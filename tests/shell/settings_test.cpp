@@ -144,6 +144,8 @@ TEST_P(ReachTest, WindowComesUpWhereTheUserCanReachIt)
     if (c.Width) {
         EXPECT_EQ(form.Width(), *c.Width);
     } else {
+        // The log switch, which gives way first, still shows whole.
+        EXPECT_GE(WidgetOf(form.ChkLog)->width(), WidgetOf(form.ChkLog)->sizeHint().width());
         const int width = form.Width();
         form.SetWidth(1);
         EXPECT_EQ(form.Width(), width);
