@@ -18,6 +18,14 @@ TScreen TheScreen;
 constexpr int GripWidth = 40;
 constexpr int GripDepth = 20;
 
+// Qt holds a window's rectangle in int: a place beyond its size limit is held
+// at the limit.
+QPoint HeldPlace(int left, int top)
+{
+    return {std::clamp(left, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+            std::clamp(top, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)};
+}
+
 Qt::WindowFlags WindowFlags(TFormBorderStyle borderStyle, TFormStyle formStyle)
 {
     Qt::WindowFlags flags = Qt::Window;
@@ -167,7 +175,7 @@ QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
         widget->resize(Width(), Height());
         // Left unplaced, the window system chooses where a new window goes.
         if (Left() != 0 || Top() != 0)
-            widget->move(Left(), Top());
+            widget->move(HeldPlace(Left(), Top()));
     }
     return widget;
 }
@@ -237,7 +245,8 @@ void TCustomForm::ResizeClient(int AWidth, int AHeight)
 {
     QWidget *widget = Widget();
     if (widget->testAttribute(Qt::WA_WState_Created) && widget->testAttribute(Qt::WA_Moved))
-        widget->setGeometry(Left() + FFrame.Left, Top() + FFrame.Top, AWidth, AHeight);
+        widget->setGeometry(QRect(HeldPlace(Left(), Top()) + QPoint(FFrame.Left, FFrame.Top),
+                                  QSize(AWidth, AHeight)));
     else
         widget->resize(AWidth, AHeight);
 }
@@ -282,8 +291,9 @@ void TCustomForm::UpdateBounds()
     // The frame as last seen: a frame that changes is taken up by SyncBounds.
     FSyncing = true;
     ApplyConstraints();
-    if (widget->pos() != QPoint(Left(), Top()))
-        widget->move(Left(), Top());
+    const QPoint place = HeldPlace(Left(), Top());
+    if (widget->pos() != place)
+        widget->move(place);
     const int frameWidth = FFrame.Left + FFrame.Right;
     if (widget->width() + frameWidth != Width())
         FKeepOuterWidth = true;
