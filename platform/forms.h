@@ -45,8 +45,9 @@ public:
     // piece of the window's top edge, a grip wide and deep, lies on the work
     // area of one screen (the screen less the desktop's panels).
     bool TitleBarOnScreen() const;
-    // Leaves the place to the window system, which chooses it when the window
-    // is first shown, as for a new window. Left and Top read 0 until then.
+    // Before the window is first shown: leaves its place to the window system,
+    // which chooses it at the showing, as for a new window. Left and Top read 0
+    // until then.
     void SetDefaultPlace();
 
     // Raises OnCloseQuery and gives whether the form may close.
