@@ -3,15 +3,30 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/application.h"
 
 namespace {
 TScreen TheScreen;
+
+// What of a title bar the user needs to take hold of it: a piece this wide,
+// from the window's top edge this deep.
+constexpr int GripWidth = 40;
+constexpr int GripDepth = 20;
+
+// Qt holds a window's rectangle in int: a place beyond its size limit is held
+// at the limit.
+QPoint HeldPlace(int left, int top)
+{
+    return {std::clamp(left, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+            std::clamp(top, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)};
+}
 
 Qt::WindowFlags WindowFlags(TFormBorderStyle borderStyle, TFormStyle formStyle)
 {
@@ -139,6 +154,32 @@ void TCustomForm::Announce(const String &Text)
     notice->show();
 }
 
+bool TCustomForm::TitleBarOnScreen() const
+{
+    // Stored places reach the ends of int.
+    const std::int64_t left = Left();
+    const std::int64_t top = Top();
+    const std::int64_t right = left + Width();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const std::int64_t areaRight = std::int64_t(area.x()) + area.width();
+        const std::int64_t areaBottom = std::int64_t(area.y()) + area.height();
+        if (std::min(right, areaRight) - std::max(left, std::int64_t(area.x())) >= GripWidth &&
+            top >= area.y() && top + GripDepth <= areaBottom)
+            return true;
+    }
+    return false;
+}
+
+void TCustomForm::SetDefaultPlace()
+{
+    StoreBounds(0, 0, Width(), Height());
+    if (QWidget *widget = Widget()) {
+        widget->move(0, 0);
+        widget->setAttribute(Qt::WA_Moved, false);
+    }
+}
+
 bool TCustomForm::CloseQuery()
 {
     bool canClose = true;
@@ -181,7 +222,7 @@ QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
         widget->resize(Width(), Height());
         // Left unplaced, the window system chooses where a new window goes.
         if (Left() != 0 || Top() != 0)
-            widget->move(Left(), Top());
+            widget->move(HeldPlace(Left(), Top()));
     }
     return widget;
 }
@@ -244,8 +285,29 @@ TCustomForm::TFrame TCustomForm::CurrentFrame() const
     const QWidget *widget = Widget();
     const QRect outer = widget->frameGeometry();
     const QRect inner = widget->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const TFrame frame{inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    // Half built by the window manager, a frame can seem smaller than the window.
+    if (std::min({frame.Left, frame.Top, frame.Right, frame.Bottom}) < 0)
+        return FFrame;
+    return frame;
+}
+
+bool TCustomForm::Placing() const
+{
+    const QWidget *widget = Widget();
+    return widget->testAttribute(Qt::WA_Moved) && widget->isVisible() &&
+           !widget->testAttribute(Qt::WA_Mapped);
+}
+
+void TCustomForm::ResizeClient(int AWidth, int AHeight)
+{
+    QWidget *widget = Widget();
+    if (widget->testAttribute(Qt::WA_WState_Created) && widget->testAttribute(Qt::WA_Moved))
+        widget->setGeometry(QRect(HeldPlace(Left(), Top()) + QPoint(FFrame.Left, FFrame.Top),
+                                  QSize(AWidth, AHeight)));
+    else
+        widget->resize(AWidth, AHeight);
 }
 
 void TCustomForm::ApplyConstraints()
@@ -262,10 +324,20 @@ void TCustomForm::ApplyConstraints()
     const auto inner = [](int limit, int frame, int none) {
         return limit > 0 ? std::max(0, limit - frame) : none;
     };
+    const QSize minSize(inner(minWidth, frameWidth, 0), inner(minHeight, frameHeight, 0));
+    const QSize maxSize(inner(maxWidth, frameWidth, QWIDGETSIZE_MAX),
+                        inner(maxHeight, frameHeight, QWIDGETSIZE_MAX));
     QWidget *widget = Widget();
-    widget->setMinimumSize(inner(minWidth, frameWidth, 0), inner(minHeight, frameHeight, 0));
-    widget->setMaximumSize(inner(maxWidth, frameWidth, QWIDGETSIZE_MAX),
-                           inner(maxHeight, frameHeight, QWIDGETSIZE_MAX));
+    // Qt would bring the window within new limits itself, at the place it last
+    // heard of: first limits that hold the present size, then the new size.
+    const QSize size = widget->size().expandedTo(minSize).boundedTo(maxSize);
+    if (size != widget->size()) {
+        widget->setMinimumSize(minSize.boundedTo(widget->size()));
+        widget->setMaximumSize(maxSize.expandedTo(widget->size()));
+        ResizeClient(size.width(), size.height());
+    }
+    widget->setMinimumSize(minSize);
+    widget->setMaximumSize(maxSize);
 }
 
 void TCustomForm::UpdateBounds()
@@ -278,8 +350,9 @@ void TCustomForm::UpdateBounds()
     // The frame as last seen: a frame that changes is taken up by SyncBounds.
     FSyncing = true;
     ApplyConstraints();
-    if (widget->pos() != QPoint(Left(), Top()))
-        widget->move(Left(), Top());
+    const QPoint place = HeldPlace(Left(), Top());
+    if (widget->pos() != place)
+        widget->move(place);
     const int frameWidth = FFrame.Left + FFrame.Right;
     if (widget->width() + frameWidth != Width())
         FKeepOuterWidth = true;
@@ -302,12 +375,14 @@ void TCustomForm::SyncBounds(bool Announce)
     if (!(frame == FFrame)) {
         FFrame = frame;
         if (FKeepOuterWidth)
-            widget->resize(Width() - FFrame.Left - FFrame.Right, widget->height());
+            ResizeClient(Width() - FFrame.Left - FFrame.Right, widget->height());
     }
     ApplyConstraints();
     FSyncing = false;
-    const QRect outer = widget->frameGeometry();
-    StoreBounds(outer.x(), outer.y(), outer.width(), outer.height());
+    const QRect outer =
+        widget->geometry().adjusted(-FFrame.Left, -FFrame.Top, FFrame.Right, FFrame.Bottom);
+    const QPoint place = Placing() ? QPoint(Left(), Top()) : outer.topLeft();
+    StoreBounds(place.x(), place.y(), outer.width(), outer.height());
     // A frame that the window system tells late may change the client area alone.
     const bool resized =
         QSize(Width(), Height()) != oldOuter || QSize(ClientWidth(), ClientHeight()) != oldClient;

@@ -44,6 +44,15 @@ public:
     // name appears in the window, which a screen reader speaks at once.
     void Announce(const String &Text);
 
+    // Whether the user can take hold of the title bar to move the window: a
+    // piece of the window's top edge, a grip wide and deep, lies on the work
+    // area of one screen (the screen less the desktop's panels).
+    bool TitleBarOnScreen() const;
+    // Before the window is first shown: leaves its place to the window system,
+    // which chooses it at the showing, as for a new window. Left and Top read 0
+    // until then.
+    void SetDefaultPlace();
+
     // Raises OnCloseQuery and gives whether the form may close.
     bool CloseQuery();
     // Asks CloseQuery, then hides the form; closing the main form ends the
@@ -87,6 +96,13 @@ private:
     // Announce raises the resize handling even when the size stays.
     void SyncBounds(bool Announce);
     TFrame CurrentFrame() const;
+    // The window is on its way to the screen at the place the program gave it.
+    // Meanwhile a window manager that frames it may tell passing places, which
+    // are not the window's.
+    bool Placing() const;
+    // Sizes the client area; a window that the program placed keeps the place
+    // that Left and Top hold, not the last one the window system told.
+    void ResizeClient(int AWidth, int AHeight);
     void SetClientSize(int AWidth, int AHeight);
 
     String FCaption;

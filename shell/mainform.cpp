@@ -1,5 +1,6 @@
 #include "shell/mainform.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/dragdrop.h"
@@ -117,6 +118,10 @@ void TMainForm::FormCreate(TObject *)
         SetTop(ini.ReadInteger(SectionWindow, QStringLiteral("Top"), Top()));
         SetLeft(ini.ReadInteger(SectionWindow, QStringLiteral("Left"), Left()));
         SetWidth(ini.ReadInteger(SectionWindow, QStringLiteral("Width"), Width()));
+        // A place where the user could not take hold of the window goes to the
+        // window manager, as when none is stored.
+        if (!TitleBarOnScreen())
+            SetDefaultPlace();
         ChkLog->SetChecked(ini.ReadBool(SectionOption, QStringLiteral("Check"), true));
     }
     // The desktop's menu face at the designed size; the lists and the buttons
@@ -137,8 +142,14 @@ void TMainForm::FormCloseQuery(TObject *, bool &)
     ini.UpdateFile();
 }
 
-void TMainForm::FormConstrainedResize(TObject *, int &, int &MinHeight, int &, int &MaxHeight)
+void TMainForm::FormConstrainedResize(TObject *, int &MinWidth, int &MinHeight, int &,
+                                      int &MaxHeight)
 {
+    // The panel spans the client area: the buttons at their widths, and
+    // between them the log switch with its whole caption.
+    const int panelWidth =
+        BtnClear->Width() + BtnExecute->Width() + ChkLog->PreferredWidth() + BtnClose->Width();
+    MinWidth = std::max(MinWidth, panelWidth + Width() - ClientWidth());
     MinHeight = WindowHeight;
     MaxHeight = WindowHeight;
 }

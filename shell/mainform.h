@@ -27,7 +27,8 @@ public:
     void FormCreate(TObject *Sender);
     // Saves the settings; a failure keeps the window open.
     void FormCloseQuery(TObject *Sender, bool &CanClose);
-    // Holds the outer height at 200 pixels.
+    // Holds the outer height at 200 pixels and the width where every control
+    // of the panel shows whole.
     void FormConstrainedResize(TObject *Sender, int &MinWidth, int &MinHeight, int &MaxWidth,
                                int &MaxHeight);
     // Gives the pair list half of the outer width.

@@ -135,8 +135,38 @@ TEST_F(WindowTest, OuterHeightStaysAt200AndThePairListTakesHalfTheOuterWidth)
     const int frameWidth = window->frameGeometry().width() - window->width();
     window->resize(721, 400);
     check(721 + frameWidth);
-    window->resize(500, 10);
-    check(500 + frameWidth);
+    window->resize(600, 10);
+    check(600 + frameWidth);
+}
+
+TEST_F(WindowTest, AtItsNarrowestTheWindowShowsEveryControlOfThePanelWhole)
+{
+    TMainForm &form = Create();
+    form.Show();
+    QWidget *window = WidgetOf(&form);
+    form.SetWidth(1);
+    const int narrowest = form.Width();
+    EXPECT_EQ(window->frameGeometry().size(), QSize(narrowest, 200));
+
+    // The user drags the frame narrower still: the window keeps its width.
+    window->resize(window->width() - 40, 200);
+    EXPECT_EQ(form.Width(), narrowest);
+    EXPECT_EQ(window->frameGeometry().width(), narrowest);
+
+    std::vector<QRect> rects;
+    for (TWinControl *c : std::initializer_list<TWinControl *>{form.BtnClear, form.BtnExecute,
+                                                               form.ChkLog, form.BtnClose}) {
+        const QRect rect(WidgetOf(c)->mapTo(window, QPoint(0, 0)), WidgetOf(c)->size());
+        EXPECT_TRUE(window->rect().contains(rect)) << rect.x() << ',' << rect.width();
+        for (const QRect &other : rects)
+            EXPECT_FALSE(rect.intersects(other)) << rect.x() << " meets " << other.x();
+        rects.push_back(rect);
+    }
+    EXPECT_GE(WidgetOf(form.ChkLog)->width(), WidgetOf(form.ChkLog)->sizeHint().width());
+
+    // Wider is free.
+    form.SetWidth(narrowest + 1);
+    EXPECT_EQ(window->frameGeometry().width(), narrowest + 1);
 }
 
 TEST_F(WindowTest, SelectionIsMirroredBothWaysAlsoToAnIndexTheOtherListLacks)

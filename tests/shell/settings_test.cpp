@@ -1,6 +1,9 @@
 // The settings file as the window uses it: the values applied when the window
 // is built, the file written when it closes, and the failures of both.
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QScreen>
+#include <QWindow>
 #include <cerrno>
 #include <optional>
 
@@ -109,6 +112,105 @@ const TSettingsCase SettingsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsTest, testing::ValuesIn(SettingsCases),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+// Stored places and widths that would leave the window out of reach. A place
+// keeps when a piece of the title bar 40 pixels wide and 20 deep lies on a
+// screen; the one offscreen screen is 800 x 800 pixels, all of it work area.
+struct TReachCase {
+    const char *Name;
+    QByteArray File;
+    std::optional<QPoint> Place; // none: the window system chooses
+    std::optional<int> Width;    // none: the narrowest the window allows
+};
+
+class ReachTest : public WindowTest, public testing::WithParamInterface<TReachCase> {};
+
+TEST_P(ReachTest, WindowComesUpWhereTheUserCanReachIt)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    const TReachCase &c = GetParam();
+    WriteBytes(SettingsPath(), "[Window]\r\n" + c.File);
+    TMainForm &form = Create();
+    QWidget *window = WidgetOf(&form);
+    EXPECT_EQ(window->testAttribute(Qt::WA_Moved), c.Place.has_value());
+
+    form.Show();
+    if (c.Place) {
+        EXPECT_EQ(QPoint(form.Left(), form.Top()), *c.Place);
+        EXPECT_EQ(window->frameGeometry().topLeft(), *c.Place);
+    }
+    EXPECT_EQ(window->frameGeometry().width(), form.Width());
+    if (c.Width) {
+        EXPECT_EQ(form.Width(), *c.Width);
+    } else {
+        // The log switch, which gives way first, still shows whole.
+        EXPECT_GE(WidgetOf(form.ChkLog)->width(), WidgetOf(form.ChkLog)->sizeHint().width());
+        const int width = form.Width();
+        form.SetWidth(1);
+        EXPECT_EQ(form.Width(), width);
+    }
+}
+
+const TReachCase ReachCases[] = {
+    {"OffEveryScreen", "Top=-100000\r\nLeft=-100000\r\nWidth=700\r\n", std::nullopt, 700},
+    {"FarBelow", "Top=900000\r\nWidth=700\r\n", std::nullopt, 700},
+    {"AtTheEndOfInt", "Top=2147483647\r\nLeft=2147483647\r\nWidth=700\r\n", std::nullopt, 700},
+    {"TitleBarAboveTheScreen", "Top=-20\r\nLeft=-1\r\nWidth=700\r\n", std::nullopt, 700},
+    {"TopEdgeAtTheTop", "Top=0\r\nLeft=-1\r\nWidth=700\r\n", QPoint(-1, 0), 700},
+    {"GripAboveTheBottom", "Top=780\r\nLeft=100\r\nWidth=700\r\n", QPoint(100, 780), 700},
+    {"LessAboveTheBottom", "Top=781\r\nLeft=100\r\nWidth=700\r\n", std::nullopt, 700},
+    {"GripAtTheLeftEdge", "Top=100\r\nLeft=-660\r\nWidth=700\r\n", QPoint(-660, 100), 700},
+    {"LessAtTheLeftEdge", "Top=100\r\nLeft=-661\r\nWidth=700\r\n", std::nullopt, 700},
+    {"GripAtTheRightEdge", "Top=100\r\nLeft=760\r\nWidth=700\r\n", QPoint(760, 100), 700},
+    {"LessAtTheRightEdge", "Top=100\r\nLeft=761\r\nWidth=700\r\n", std::nullopt, 700},
+    {"WidthBelowZero", "Top=100\r\nLeft=100\r\nWidth=-5\r\n", QPoint(100, 100), std::nullopt},
+    {"WidthZeroNoPlace", "Width=0\r\n", std::nullopt, std::nullopt},
+    // The window widened to its narrowest reaches the screen.
+    {"WidenedOntoTheScreen", "Top=100\r\nLeft=-500\r\nWidth=1\r\n", QPoint(-500, 100),
+     std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ReachTest, testing::ValuesIn(ReachCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// A window manager that frames a new window may tell passing places before
+// the window is on screen (under X11: the window at 0,0 inside its new frame).
+// The window system's window is told to go there as it is shown.
+class TPassingPlace : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *widget = qobject_cast<QWidget *>(watched))
+                widget->windowHandle()->installEventFilter(this);
+            else
+                static_cast<QWindow *>(watched)->setFramePosition(QPoint(0, 0));
+        }
+        return false;
+    }
+};
+
+TEST_F(WindowTest, PlaceToldWhileTheWindowIsFramedIsPassing)
+{
+    WriteBytes(SettingsPath(), "[Window]\r\nTop=150\r\nLeft=200\r\nWidth=700\r\n");
+    TMainForm &form = Create();
+    QWidget *window = WidgetOf(&form);
+    TPassingPlace passing;
+    window->installEventFilter(&passing);
+    form.Show();
+    window->removeEventFilter(&passing);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(QPoint(form.Left(), form.Top()), QPoint(200, 150));
+
+    // What the window is given later goes with its own place.
+    form.SetWidth(650);
+    EXPECT_EQ(window->frameGeometry(), QRect(200, 150, 650, 200));
+    Click(form.BtnClose);
+    EXPECT_EQ(ReadBytes(SettingsPath()), "[Window]\r\nTop=150\r\nLeft=200\r\nWidth=650\r\n\r\n"
+                                         "[Option]\r\nCheck=1\r\n\r\n");
+}
 
 TEST_F(WindowTest, SettingsHeldAtStartUpLeaveTheWindowAsDesigned)
 {

@@ -20,10 +20,18 @@
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
 
-// Shows texts readably in failure messages.
+// Shows texts, places and rectangles readably in failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QPoint &point, std::ostream *os)
+{
+    *os << '(' << point.x() << ", " << point.y() << ')';
+}
+inline void PrintTo(const QRect &rect, std::ostream *os)
+{
+    *os << '(' << rect.x() << ", " << rect.y() << ") " << rect.width() << 'x' << rect.height();
 }
 
 template <class T = QWidget> T *WidgetOf(TWinControl *control)
