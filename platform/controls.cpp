@@ -282,13 +282,6 @@ QWidget *TWinControl::Widget() const
     return FindWindowWidget(FHandle);
 }
 
-int TWinControl::PreferredWidth() const
-{
-    const QWidget *widget = Widget();
-    const QSize hint = widget ? widget->sizeHint() : QSize();
-    return hint.isValid() ? hint.width() : Width();
-}
-
 QWidget *TWinControl::CreateWidget(QWidget *ParentWidget)
 {
     return new QWidget(ParentWidget);

@@ -125,9 +125,6 @@ public:
     // The size of the area inside the frame, where the children stand.
     virtual int ClientWidth() const { return Width(); }
     virtual int ClientHeight() const { return Height(); }
-    // The width at which the control shows its content whole (a caption, say)
-    // in its font; without a window, or with no content to measure, its width.
-    int PreferredWidth() const;
     // Places the aligned children in the client area; not while loading.
     void Realign();
     // Ends loading with a realignment.

@@ -21,6 +21,8 @@ const String SectionOption = QStringLiteral("Option");
 
 // The outer height that the window keeps, in pixels.
 constexpr int WindowHeight = 200;
+// The client width as designed, at which every control shows whole.
+constexpr int DesignedClientWidth = 592;
 
 // A control of the window's description, loaded until the whole window is.
 template <class T> T *Create(TComponent *owner, TWinControl *parent)
@@ -41,7 +43,7 @@ TMainForm::TMainForm(TComponent *AOwner) : TForm(AOwner)
     SetCaption(QStringLiteral("Ralvesto"));
     SetBorderStyle(bsSizeToolWin);
     SetFormStyle(fsStayOnTop);
-    SetClientWidth(592);
+    SetClientWidth(DesignedClientWidth);
     SetClientHeight(168);
     Font().SetName(QStringLiteral("Tahoma"));
     Font().SetSize(8);
@@ -145,11 +147,10 @@ void TMainForm::FormCloseQuery(TObject *, bool &)
 void TMainForm::FormConstrainedResize(TObject *, int &MinWidth, int &MinHeight, int &,
                                       int &MaxHeight)
 {
-    // The panel spans the client area: the buttons at their widths, and
-    // between them the log switch with its whole caption.
-    const int panelWidth =
-        BtnClear->Width() + BtnExecute->Width() + ChkLog->PreferredWidth() + BtnClose->Width();
-    MinWidth = std::max(MinWidth, panelWidth + Width() - ClientWidth());
+    // The panel spans the client area; narrower than designed, the buttons
+    // would cover the log switch. Measuring its caption instead would load
+    // the font database before the window first shows, at a cost to the start.
+    MinWidth = std::max(MinWidth, DesignedClientWidth + Width() - ClientWidth());
     MinHeight = WindowHeight;
     MaxHeight = WindowHeight;
 }
