@@ -142,14 +142,13 @@ void TCustomForm::Announce(const String &Text)
     QWidget *widget = Widget();
     if (!widget)
         return;
-    auto *notice =
-        widget->findChild<QWidget *>(QStringLiteral("notice"), Qt::FindDirectChildrenOnly);
-    if (!notice) {
-        notice = new TNoticeWidget(widget);
-        notice->setObjectName(QStringLiteral("notice"));
-    }
-    // Appearing again, so that a text equal to the last one is spoken too.
-    notice->hide();
+    // A new notice each time, so that a text equal to the last one is spoken
+    // too: a screen reader speaks a notice when it appears. (Showing the same
+    // one again after hiding it costs Qt a little memory every time.)
+    const QString name = QStringLiteral("notice");
+    delete widget->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    auto *notice = new TNoticeWidget(widget);
+    notice->setObjectName(name);
     notice->setAccessibleName(Text);
     notice->show();
 }
