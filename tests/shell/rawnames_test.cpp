@@ -44,17 +44,7 @@ protected:
         QList<QUrl> urls;
         for (const QByteArray &path : paths)
             urls << QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
-        QMimeData data;
-        data.setUrls(urls);
-        QWidget *viewport = WidgetOf<QListWidget>(Form->ListBox)->viewport();
-        const QPointF point(20, 20);
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(point.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDropEvent drop(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &drop);
-        QCoreApplication::processEvents();
-        return enter.isAccepted() && drop.isAccepted();
+        return DropUrlsOnPairList(urls);
     }
 
     // The rows' texts: the Latin-1 byte appears as its escape U+DCE9.

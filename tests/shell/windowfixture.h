@@ -84,10 +84,16 @@ protected:
     // gives whether the list took the drop.
     bool DropOnPairList(const QStringList &paths)
     {
-        QMimeData data;
         QList<QUrl> urls;
         for (const QString &path : paths)
             urls << QUrl::fromLocalFile(path);
+        return DropUrlsOnPairList(urls);
+    }
+
+    // The same with the file manager's URLs as they are.
+    bool DropUrlsOnPairList(const QList<QUrl> &urls)
+    {
+        QMimeData data;
         data.setUrls(urls);
         QWidget *viewport = WidgetOf<QListWidget>(Form->ListBox)->viewport();
         const QPointF point(20, 20);
