@@ -1,4 +1,4 @@
-// The outside review's case, end to end on the real window: a folder holds
+// A file whose name is no UTF-8, end to end on the real window: a folder holds
 // "caf\xE9.txt" (a Latin-1 name, no valid UTF-8), its twin "caf\uFFFD.txt" in
 // UTF-8 and "tea.txt". The file manager drags the first and the last onto the
 // pair list; 実行 must swap exactly those two, leave the twin alone and log
