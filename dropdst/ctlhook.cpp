@@ -67,7 +67,7 @@ void TControlHook::SetHooked(bool Value)
         // Asking for the handle creates the target's window when it has none.
         if (!target || target->Handle() == 0) {
             if (FTargetType == htForm)
-                throw Exception(QStringLiteral("フック先を特定できません。"));
+                throw Exception("フック先を特定できません。");
             return;
         }
         FHWndHookTarget = target->Handle();

@@ -13,11 +13,11 @@ namespace {
 
 String SettingsPath()
 {
-    return UserDataPath + QStringLiteral("Ralvesto.ini");
+    return UserDataPath + "Ralvesto.ini";
 }
 
-const String SectionWindow = QStringLiteral("Window");
-const String SectionOption = QStringLiteral("Option");
+const String SectionWindow = "Window";
+const String SectionOption = "Option";
 
 // The outer height that the window keeps, in pixels.
 constexpr int WindowHeight = 200;
@@ -40,12 +40,12 @@ TMainForm::TMainForm(TComponent *AOwner) : TForm(AOwner)
     // The window as designed at 96 dots per inch; Qt scales it to the screen.
     // Aligned controls keep their designed order once all are loaded.
     BeginLoad();
-    SetCaption(QStringLiteral("Ralvesto"));
+    SetCaption("Ralvesto");
     SetBorderStyle(bsSizeToolWin);
     SetFormStyle(fsStayOnTop);
     SetClientWidth(DesignedClientWidth);
     SetClientHeight(168);
-    Font().SetName(QStringLiteral("Tahoma"));
+    Font().SetName("Tahoma");
     Font().SetSize(8);
 
     Panel1 = Create<TPanel>(this, this);
@@ -64,17 +64,17 @@ TMainForm::TMainForm(TComponent *AOwner) : TForm(AOwner)
         result->SetOnClick(onClick);
         return result;
     };
-    BtnExecute = button(150, alLeft, QStringLiteral("実行"), false, 0,
+    BtnExecute = button(150, alLeft, "実行", false, 0,
                         TNotifyEvent::Bind<&TMainForm::BtnExecuteClick>(this));
-    BtnClear = button(0, alLeft, QStringLiteral("クリア"), false, 1,
-                      TNotifyEvent::Bind<&TMainForm::BtnClearClick>(this));
-    BtnClose = button(442, alRight, QStringLiteral("終了"), true, 2,
-                      TNotifyEvent::Bind<&TMainForm::BtnCloseClick>(this));
+    BtnClear =
+        button(0, alLeft, "クリア", false, 1, TNotifyEvent::Bind<&TMainForm::BtnClearClick>(this));
+    BtnClose =
+        button(442, alRight, "終了", true, 2, TNotifyEvent::Bind<&TMainForm::BtnCloseClick>(this));
 
     ChkLog = Create<TCheckBox>(this, Panel1);
     ChkLog->SetBounds(300, 0, 142, 41);
     ChkLog->SetAlign(alClient);
-    ChkLog->SetCaption(QStringLiteral("ログを有効にする"));
+    ChkLog->SetCaption("ログを有効にする");
     ChkLog->SetChecked(true);
     ChkLog->SetTabOrder(3);
 
@@ -83,14 +83,14 @@ TMainForm::TMainForm(TComponent *AOwner) : TForm(AOwner)
     ListBox->SetAlign(alLeft);
     ListBox->SetTabOrder(1);
     ListBox->SetOnClick(TNotifyEvent::Bind<&TMainForm::ListBoxClick>(this));
-    ListBox->SetAccessibleName(QStringLiteral("入れ替えるファイル"));
+    ListBox->SetAccessibleName("入れ替えるファイル");
 
     ListBoxN = Create<TListBox>(this, this);
     ListBoxN->SetBounds(300, 0, 292, 127);
     ListBoxN->SetAlign(alClient);
     ListBoxN->SetTabOrder(2);
     ListBoxN->SetOnClick(TNotifyEvent::Bind<&TMainForm::ListBoxNClick>(this));
-    ListBoxN->SetAccessibleName(QStringLiteral("新しい名前"));
+    ListBoxN->SetAccessibleName("新しい名前");
 
     DropDst = new TDropDst(this);
     DropDst->BeginLoad();
@@ -117,14 +117,14 @@ void TMainForm::FormCreate(TObject *)
     {
         const TMemIniFile ini(SettingsPath());
         // Each default is the window's value once the previous one is applied.
-        SetTop(ini.ReadInteger(SectionWindow, QStringLiteral("Top"), Top()));
-        SetLeft(ini.ReadInteger(SectionWindow, QStringLiteral("Left"), Left()));
-        SetWidth(ini.ReadInteger(SectionWindow, QStringLiteral("Width"), Width()));
+        SetTop(ini.ReadInteger(SectionWindow, "Top", Top()));
+        SetLeft(ini.ReadInteger(SectionWindow, "Left", Left()));
+        SetWidth(ini.ReadInteger(SectionWindow, "Width", Width()));
         // A place where the user could not take hold of the window goes to the
         // window manager, as when none is stored.
         if (!TitleBarOnScreen())
             SetDefaultPlace();
-        ChkLog->SetChecked(ini.ReadBool(SectionOption, QStringLiteral("Check"), true));
+        ChkLog->SetChecked(ini.ReadBool(SectionOption, "Check", true));
     }
     // The desktop's menu face at the designed size; the lists and the buttons
     // at 10 points.
@@ -137,10 +137,10 @@ void TMainForm::FormCreate(TObject *)
 void TMainForm::FormCloseQuery(TObject *, bool &)
 {
     TMemIniFile ini(SettingsPath());
-    ini.WriteInteger(SectionWindow, QStringLiteral("Top"), Top());
-    ini.WriteInteger(SectionWindow, QStringLiteral("Left"), Left());
-    ini.WriteInteger(SectionWindow, QStringLiteral("Width"), Width());
-    ini.WriteBool(SectionOption, QStringLiteral("Check"), ChkLog->Checked());
+    ini.WriteInteger(SectionWindow, "Top", Top());
+    ini.WriteInteger(SectionWindow, "Left", Left());
+    ini.WriteInteger(SectionWindow, "Width", Width());
+    ini.WriteBool(SectionOption, "Check", ChkLog->Checked());
     ini.UpdateFile();
 }
 

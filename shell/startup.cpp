@@ -8,7 +8,7 @@
 int RunProgram()
 {
     String problem;
-    if (!PrepareDataFolder(QStringLiteral("Ralvesto"), false, &problem)) {
+    if (!PrepareDataFolder("Ralvesto", false, &problem)) {
         // Started from a menu, the program would otherwise vanish without a word.
         Application->Initialize();
         Application->ShowException(Exception(problem));

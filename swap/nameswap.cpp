@@ -13,7 +13,7 @@ namespace {
 bool IsDroppableFile(const String &path)
 {
     for (const char16_t lineBreak : {u'\r', u'\n', u'\u0085', u'\u2028', u'\u2029'}) {
-        if (path.contains(QChar(lineBreak)))
+        if (path.contains(lineBreak))
             return false;
     }
     return FileExists(path);
@@ -92,7 +92,7 @@ void TNameSwap::BtnExecuteClick()
 {
     const String oldPath0 = FPairList[0];
     const String oldPath1 = FPairList[1];
-    const String tempPath = oldPath1 + QStringLiteral(".temp");
+    const String tempPath = oldPath1 + ".temp";
     const String newPath1 = FPreviewList[1];
     const String newPath0 = FPreviewList[0];
 
@@ -102,8 +102,7 @@ void TNameSwap::BtnExecuteClick()
 
     if (FPreviewList.Count() == 3)
         FPreviewList.Delete(2);
-    FPreviewList.Add((success ? QStringLiteral("成功しました") : QStringLiteral("失敗しました")) +
-                     SwapStamp());
+    FPreviewList.Add((success ? "成功しました" : "失敗しました") + SwapStamp());
 
     if (success) {
         SyncRenames(newPath0, newPath1);

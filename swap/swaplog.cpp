@@ -22,13 +22,13 @@ void SetLogLockWait(std::chrono::milliseconds wait)
 
 String SwapStamp()
 {
-    return QLatin1Char('(') + DateTimeToStr(Now()) + QLatin1Char(')');
+    return String("(") + DateTimeToStr(Now()) + ")";
 }
 
 bool WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const String &oldPath1,
                        const String &newPath1)
 {
-    const String path = UserDataPath + QStringLiteral("Ralvesto.log");
+    const String path = UserDataPath + "Ralvesto.log";
     // Waits for another copy of the program that is between its own load and
     // save, but not for a holder that never lets go. A folder that cannot be
     // locked for another reason (it has vanished) is left to the save to report.
@@ -39,8 +39,8 @@ bool WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const Str
     TStringList lines;
     LoadStringsFromFile(lines, path, TEncoding::ANSI());
     lines.Add(SwapStamp());
-    lines.Add(oldPath0 + QStringLiteral(" -> ") + newPath0);
-    lines.Add(oldPath1 + QStringLiteral(" -> ") + newPath1);
+    lines.Add(oldPath0 + " -> " + newPath0);
+    lines.Add(oldPath1 + " -> " + newPath1);
     lines.Add(String());
     return SaveStringsToFile(lines, path, TEncoding::ANSI());
 }

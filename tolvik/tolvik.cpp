@@ -45,7 +45,7 @@ int LastCharPos(const String &sought, const String &text)
 String ExtractBaseName(const String &path, TPathStyle style)
 {
     const String name = ExtractFileName(path, style);
-    const int dot = LastCharPos(QStringLiteral("."), name);
+    const int dot = LastCharPos(".", name);
     return dot == 0 ? name : name.left(dot - 1);
 }
 
@@ -103,8 +103,8 @@ String GetSpecialFolder(TSpecialFolder kind)
 
 bool PrepareDataFolder(const String &appName, bool allUsers, String *problem)
 {
-    const String maker = GetSpecialFolder(allUsers ? sfCommonAppData : sfAppData) +
-                         QStringLiteral("/Tolvik Project");
+    const String maker =
+        GetSpecialFolder(allUsers ? sfCommonAppData : sfAppData) + "/Tolvik Project";
     const String folder = maker + u'/' + appName;
     (allUsers ? CommonDataPath : UserDataPath) = folder + u'/';
     // A level that another user owns or may write is refused: the saves would
@@ -116,8 +116,7 @@ bool PrepareDataFolder(const String &appName, bool allUsers, String *problem)
         if (reason.isEmpty() && IsOwnFolder(level, reason))
             continue;
         if (problem)
-            *problem = QStringLiteral("データフォルダ ") + level +
-                       QStringLiteral(" を準備できません。") + reason;
+            *problem = "データフォルダ " + level + " を準備できません。" + reason;
         return false;
     }
     // What a save that was killed left behind.
