@@ -32,23 +32,10 @@ const TDrop *FindDrop(HDROP drop)
     return it == Drops().end() ? nullptr : &it->second;
 }
 
-bool IsSpace(char c)
+// Whether the two are equal without regard to ASCII case.
+bool SameNoCase(QByteArrayView a, QByteArrayView b)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 int HexValue(char c)
@@ -65,11 +52,8 @@ int HexValue(char c)
 // A file URL's host names this machine: none, "localhost" or its own name.
 bool IsThisMachine(QByteArrayView host)
 {
-    const auto named = [host](QByteArrayView name) {
-        return host.size() == name.size() && StartsWithNoCase(host, name);
-    };
-    return host.isEmpty() || named("localhost") ||
-           named(QSysInfo::machineHostName().toLower().toUtf8());
+    return host.isEmpty() || SameNoCase(host, "localhost") ||
+           SameNoCase(host, QSysInfo::machineHostName().toUtf8());
 }
 
 // The path of a local file URL as the file system's bytes, or nothing for any
@@ -80,9 +64,10 @@ bool IsThisMachine(QByteArrayView host)
 // itself, as Qt's tolerant parsing takes it.
 std::optional<QByteArray> LocalFilePath(QByteArrayView url)
 {
-    if (!StartsWithNoCase(url, "file:"))
+    const QByteArrayView scheme = "file:";
+    if (url.size() < scheme.size() || !SameNoCase(url.first(scheme.size()), scheme))
         return std::nullopt;
-    QByteArrayView rest = url.sliced(5);
+    QByteArrayView rest = url.sliced(scheme.size());
     if (rest.startsWith("//")) {
         rest = rest.sliced(2);
         qsizetype hostEnd = 0;
@@ -114,15 +99,6 @@ std::optional<QByteArray> LocalFilePath(QByteArrayView url)
     return bytes;
 }
 
-QByteArrayView Trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && IsSpace(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && IsSpace(text.back()))
-        text.chop(1);
-    return text;
-}
-
 // The local files of a URL list, in its order; other URLs are left out. The
 // list is read as the bytes it came in (a URL a line), never through a decoder
 // that could lose a byte of a name.
@@ -134,7 +110,7 @@ std::vector<String> LocalFiles(QByteArrayView list)
         list.chop(1);
     while (!list.isEmpty()) {
         const qsizetype end = list.indexOf('\n');
-        const QByteArrayView line = Trimmed(end < 0 ? list : list.first(end));
+        const QByteArrayView line = (end < 0 ? list : list.first(end)).trimmed();
         list = end < 0 ? QByteArrayView() : list.sliced(end + 1);
         if (const std::optional<QByteArray> path = LocalFilePath(line))
             files.push_back(FromNativeName(*path));
