@@ -28,6 +28,7 @@ public:
     void FitPairListExtent() override {}
     void FitPreviewListExtent() override {}
     bool LogChecked() const override { return Log; }
+    void AnnounceResult(const String &) override {}
 
     bool Log = false;
 

@@ -362,7 +362,7 @@ void TCustomForm::UpdateBounds()
                 widget->height() + FFrame.Top + FFrame.Bottom);
 }
 
-void TCustomForm::SyncBounds(bool Announce)
+void TCustomForm::SyncBounds(bool ForceResize)
 {
     QWidget *widget = Widget();
     if (FSyncing || !widget->isWindow())
@@ -385,7 +385,7 @@ void TCustomForm::SyncBounds(bool Announce)
     // A frame that the window system tells late may change the client area alone.
     const bool resized =
         QSize(Width(), Height()) != oldOuter || QSize(ClientWidth(), ClientHeight()) != oldClient;
-    if (resized || Announce)
+    if (resized || ForceResize)
         Resized();
 }
 

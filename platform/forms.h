@@ -93,8 +93,8 @@ private:
     void ApplyFlags();
     void ApplyConstraints();
     // Takes the geometry that the window system or the user gave the window;
-    // Announce raises the resize handling even when the size stays.
-    void SyncBounds(bool Announce);
+    // ForceResize raises the resize handling even when the size stays.
+    void SyncBounds(bool ForceResize);
     TFrame CurrentFrame() const;
     // The window is on its way to the screen at the place the program gave it.
     // Meanwhile a window manager that frames it may tell passing places, which

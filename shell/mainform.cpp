@@ -172,16 +172,6 @@ void TMainForm::ListBoxNClick(TObject *)
 
 void TMainForm::BtnExecuteClick(TObject *)
 {
-    // A screen reader speaks the result line as it appears, also when the log
-    // fails after it.
-    struct TAnnounceResult {
-        TMainForm &Form;
-        ~TAnnounceResult()
-        {
-            const TStrings &rows = Form.ListBoxN->Items();
-            Form.Announce(rows[rows.Count() - 1]);
-        }
-    } announce{*this};
     FNameSwap->BtnExecuteClick();
 }
 
@@ -231,6 +221,11 @@ void TMainForm::FitPairListExtent()
 void TMainForm::FitPreviewListExtent()
 {
     FitHorizontalExtent(*ListBoxN);
+}
+
+void TMainForm::AnnounceResult(const String &line)
+{
+    Announce(line);
 }
 
 bool TMainForm::LogChecked() const

@@ -52,6 +52,7 @@ private:
     void FitPairListExtent() override;
     void FitPreviewListExtent() override;
     bool LogChecked() const override;
+    void AnnounceResult(const String &line) override;
 
     std::unique_ptr<TNameSwap> FNameSwap;
 };

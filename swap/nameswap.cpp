@@ -102,7 +102,9 @@ void TNameSwap::BtnExecuteClick()
 
     if (FPreviewList.Count() == 3)
         FPreviewList.Delete(2);
-    FPreviewList.Add((success ? "成功しました" : "失敗しました") + SwapStamp());
+    const String result = (success ? "成功しました" : "失敗しました") + SwapStamp();
+    FPreviewList.Add(result);
+    FView.AnnounceResult(result);
 
     if (success) {
         SyncRenames(newPath0, newPath1);

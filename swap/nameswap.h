@@ -18,6 +18,8 @@ public:
     virtual void FitPreviewListExtent() = 0;
     // Whether the log switch is on.
     virtual bool LogChecked() const = 0;
+    // The result line has just been shown: a screen reader is told of it.
+    virtual void AnnounceResult(const String &line) = 0;
 };
 
 // The logic of the main window's drop, Clear and Execute handlers. The pair

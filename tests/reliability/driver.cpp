@@ -51,6 +51,7 @@ public:
     void FitPairListExtent() override {}
     void FitPreviewListExtent() override {}
     bool LogChecked() const override { return FLog; }
+    void AnnounceResult(const String &) override {}
 
 private:
     bool FLog;

@@ -125,6 +125,10 @@ TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
     EXPECT_TRUE(FView.Execute);
     // The result line leaves the preview's scroll range as the drop set it.
     EXPECT_EQ(FView.PreviewFits, previewFits);
+    // Each result line is told to a screen reader as it is shown.
+    EXPECT_EQ(FView.Announced,
+              (QStringList{Success + "(2024/03/05 14:07:09)", Success + "(2024/03/05 14:07:10)",
+                           Failure + "(2024/03/05 14:07:11)"}));
 }
 
 TEST_F(ExecuteTest, AtExactlyMidnightTheStampHoldsTheDateAlone)

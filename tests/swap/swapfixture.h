@@ -30,12 +30,14 @@ public:
     void FitPairListExtent() override { ++PairFits; }
     void FitPreviewListExtent() override { ++PreviewFits; }
     bool LogChecked() const override { return Log; }
+    void AnnounceResult(const String &line) override { Announced.push_back(line); }
 
     bool Clear = false;
     bool Execute = false;
     bool Log = false;
     int PairFits = 0;
     int PreviewFits = 0;
+    QStringList Announced;
 };
 
 inline QStringList Rows(const TStrings &list)
