@@ -8,17 +8,16 @@
 int RunProgram()
 {
     String problem;
-    if (!PrepareDataFolder("Ralvesto", false, &problem)) {
-        // Started from a menu, the program would otherwise vanish without a word.
-        Application->Initialize();
-        Application->ShowException(Exception(problem));
-        // Without a main form, Run only frees the toolkit.
-        Application->Run();
-        return 0;
-    }
+    const bool prepared = PrepareDataFolder("Ralvesto", false, &problem);
     Application->Initialize();
-    Application->SetMainFormOnTaskBar(true);
-    Application->CreateForm(MainForm);
+    if (prepared) {
+        Application->SetMainFormOnTaskBar(true);
+        Application->CreateForm(MainForm);
+    } else {
+        // Started from a menu, the program would otherwise vanish without a word.
+        Application->ShowException(Exception(problem));
+    }
+    // Without a main form, Run only frees the toolkit.
     Application->Run();
     return 0;
 }

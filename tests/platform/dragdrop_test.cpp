@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -280,11 +281,19 @@ TEST_F(DragDropWindowTest, UriListIsReadAsBytes)
                                    "/tmp/one-slash", "/tmp/q.txt", "/tmp/100%%zz%4",
                                    Text(std::u16string(u"/tmp/last/slash\0nul", 19))}));
 
+    // This machine named by its own name, in any case, is local too.
+    const QByteArray host = QSysInfo::machineHostName().toUpper().toUtf8();
+    ASSERT_FALSE(host.isEmpty());
+    const TRawUriList named("file://" + host + "/tmp/named\r\n");
+    ASSERT_TRUE(DropOnViewport(Widget()->viewport(), &named));
+    ASSERT_EQ(FCapture.Drops, 2);
+    EXPECT_EQ(FCapture.Files.back(), "/tmp/named");
+
     // A list of no local file is refused.
     const TRawUriList remote("file://otherhost/tmp/x\r\nfile:relative\r\n");
     EXPECT_FALSE(DragAccepted({QUrl("file://otherhost/tmp/x")}));
     EXPECT_FALSE(DropOnViewport(Widget()->viewport(), &remote));
-    EXPECT_EQ(FCapture.Drops, 1);
+    EXPECT_EQ(FCapture.Drops, 2);
 }
 
 TEST_F(DragDropWindowTest, RegistrationGoesWithTheHandle)
