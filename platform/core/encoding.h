@@ -1,0 +1,56 @@
+// Text encodings identified by code page, as the text files and the settings
+// file use them. UTF-8 and UTF-16 are converted here; any other code page by
+// the system.
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/types.h"
+
+class TEncoding {
+public:
+    static constexpr int CP_UTF16LE = 1200;
+    static constexpr int CP_UTF16BE = 1201;
+    static constexpr int CP_LATIN1 = 28591;
+    static constexpr int CP_UTF8 = 65001;
+
+    // The encoding of the system's ANSI code page (UTF-8, code page 65001, on Linux).
+    static const TEncoding &ANSI();
+    static const TEncoding &UTF8();
+    static const TEncoding &Unicode();          // UTF-16 little-endian
+    static const TEncoding &BigEndianUnicode(); // UTF-16 big-endian
+    // Any code page that the system converts; throws Exception for another.
+    static const TEncoding &GetEncoding(int codePage);
+
+    int CodePage() const { return FCodePage; }
+    // The byte-order mark written before the text: only the Unicode code pages have one.
+    TBytes GetPreamble() const;
+    TBytes GetBytes(std::u16string_view text) const;
+    // Encodes the text onto the end of the bytes, in place.
+    void AppendBytes(TBytes &bytes, std::u16string_view text) const;
+    String GetString(TByteView bytes) const;
+    // Whether a CR or LF byte always stands for that character, so that bytes
+    // can be cut into lines before they are decoded (single-byte code units).
+    // These encodings also give back any bytes exactly when their text is
+    // encoded again: Latin-1 has a character for every byte, and UTF-8 decodes
+    // each byte that is not valid UTF-8 to its escape (see nativename.h).
+    bool BreaksAreBytes() const { return FCodePage == CP_UTF8 || FCodePage == CP_LATIN1; }
+
+    bool operator==(const TEncoding &other) const { return FCodePage == other.FCodePage; }
+
+private:
+    explicit TEncoding(int codePage) : FCodePage(codePage) {}
+    int FCodePage;
+};
+
+// The system's side, for code pages other than UTF-8 and UTF-16.
+// The ANSI code page of the system.
+int SystemCodePage();
+// Whether the system converts the code page.
+bool SystemConverts(int codePage);
+// Appends the text in the code page; a character that the code page lacks
+// becomes '?'.
+void AppendCodePageBytes(TBytes &bytes, std::u16string_view text, int codePage);
+// The text of the bytes in the code page; a byte sequence that is not valid
+// there becomes U+FFFD.
+String CodePageString(TByteView bytes, int codePage);

@@ -1,0 +1,95 @@
+// File system services: existence tests, opens with share modes (emulated
+// with flock), the safe whole-file save, and the executable's and the current
+// folder. The rename that never replaces is MoveFileW (winapi.h).
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "platform/core/types.h"
+
+// A file (not a folder) exists under the path. Symbolic links are followed; a
+// link counts only when its target is a regular file that opens for reading.
+// Devices, FIFOs and sockets count as no file.
+bool FileExists(const String &path);
+// As FileExists, but also true when the test itself failed (an I/O error, no
+// right to look): false only when no file is there. Loaders use it so that a
+// file they cannot see shows as an error, not as an empty file that the next
+// save would write over.
+bool FileMayExist(const String &path);
+// A folder exists under the path, links followed (a linked folder must open).
+bool DirectoryExists(const String &path);
+// Creates one folder level with mode 0700. Never throws.
+bool CreateDir(const String &path);
+// Whether the folder (links followed) is the user's own: owned by the user and
+// writable by no one else. Otherwise false with the reason: the system's text
+// when it cannot be looked at or is no folder. Never throws.
+bool IsOwnFolder(const String &path, String &reason);
+
+// Which way MoveFileW renames. Auto tries renameat2(RENAME_NOREPLACE), then
+// link + unlink, then a rename after an existence check, as the file system
+// allows. Tests force the fallbacks; process-wide.
+enum class TRenameStrategy { Auto, LinkUnlink, CheckedRename };
+void SetRenameStrategy(TRenameStrategy strategy);
+
+// Reads the whole file with read sharing: fails while another open holds an
+// exclusive lock on it. Raises EFOpenError(path, reason).
+TBytes ReadFileShared(const String &path);
+// The save's probe: true when the file exists and nobody else holds a lock on
+// it (an exclusive lock is taken without waiting, on a descriptor open for
+// writing, and released at once); false when no file is there or another
+// holds a lock. What is no regular file counts as free, for the save to
+// refuse. Any other failure raises EFCreateError(path, reason).
+bool ProbeExclusive(const String &path);
+// Takes a file's content piece by piece, in order.
+using TByteSink = std::function<void(TByteView)>;
+
+// Replaces the file's whole content, or creates it, through a temporary file in
+// the same folder that is synced and renamed over the target. While it writes
+// it holds an exclusive lock on the former file. Raises EFCreateError when the
+// file cannot be created, is held by another process or (links followed) is
+// no regular file but a folder, device or FIFO, EWriteError when
+// writing or syncing fails; either way the former file stays intact (or, when
+// only the final sync failed, already holds the new bytes) and no temporary
+// file is left. The temporary file has no name until just before the rename
+// where the file system allows it; a temporary file that a killed save left is
+// removed by the next save into that folder.
+void WriteFileAtomic(const String &path, TByteView bytes);
+// The same, with the content passed to the sink by produce while the
+// temporary file is open. An exception from produce ends the save as a failure.
+void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce);
+// Removes what saves that were killed left in the folder: temporary files of
+// this program's naming that no running save holds.
+void RemoveStaleSaveFiles(const String &folder);
+// Makes the renames in the folder that holds the file at the path durable, as a
+// save does: syncs the folder or, where it cannot be opened, the file's whole
+// file system. Raises EWriteError when neither can be synced.
+void SyncFolderOf(const String &path);
+
+// An advisory lock (flock) on a file or folder, held while the object lives.
+class TFileLock {
+public:
+    // Waits no longer than the timeout for other holders to let go; without
+    // one, tries once.
+    TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout = {});
+    ~TFileLock();
+    TFileLock(const TFileLock &) = delete;
+    TFileLock &operator=(const TFileLock &) = delete;
+
+    bool Locked() const { return FHandle >= 0; }
+    // Why the lock was not taken, an errno value: EWOULDBLOCK when another
+    // holder kept it. 0 while locked.
+    int Error() const { return FError; }
+
+private:
+    int FHandle = -1;
+    int FError = 0;
+};
+
+// The full path of the running executable; empty when it cannot be read.
+String ExeFileName();
+// The folder of the running executable, without a trailing separator (the
+// root keeps its '/').
+String ExeFolder();
+String CurrentFolder();
+bool SetCurrentFolder(const String &path);

@@ -1,0 +1,140 @@
+// Forms: top-level windows with a caption, their close request and size
+// limits, and the screen object.
+#pragma once
+
+#include "platform/core/controls.h"
+
+// bsSizeToolWin: a sizeable window with the small caption bar of a tool window,
+// showing only the close button.
+enum TFormBorderStyle { bsSizeable, bsSizeToolWin };
+// fsStayOnTop: above the ordinary windows of the desktop.
+enum TFormStyle { fsNormal, fsStayOnTop };
+
+using TCloseQueryEvent = TMethod<void(TObject *Sender, bool &CanClose)>;
+// Receives the size limits in pixels of the outer window, 0 for none, and may
+// change them.
+using TConstrainedResizeEvent =
+    TMethod<void(TObject *Sender, int &MinWidth, int &MinHeight, int &MaxWidth, int &MaxHeight)>;
+
+// Left, Top, Width and Height of a form are those of the outer window, frame
+// included; its children stand in the client area inside the frame. A window
+// system that tells the frame only once the window is shown gets the outer
+// width set by the program (SetWidth) kept when the frame becomes known.
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent *AOwner);
+    ~TCustomForm() override;
+
+    const String &Caption() const { return FCaption; }
+    void SetCaption(const String &Value);
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle Value);
+
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void SetClientWidth(int Value);
+    void SetClientHeight(int Value);
+
+    bool Visible() const;
+    void Show();
+    void Hide();
+    // Tells a screen reader the text: a notification with the text as its
+    // name appears in the window, which a screen reader speaks at once.
+    void Announce(const String &Text);
+
+    // Whether the user can take hold of the title bar to move the window: a
+    // piece of the window's top edge, a grip wide and deep, lies on the work
+    // area of one screen (the screen less the desktop's panels).
+    bool TitleBarOnScreen() const;
+    // Before the window is first shown: leaves its place to the window system,
+    // which chooses it at the showing, as for a new window. Left and Top read 0
+    // until then.
+    void SetDefaultPlace();
+
+    // Raises OnCloseQuery and gives whether the form may close.
+    bool CloseQuery();
+    // Asks CloseQuery, then hides the form; closing the main form ends the
+    // application's Run. The window manager's close request comes here too.
+    // Exceptions reach the caller and leave the form open.
+    void Close();
+
+    TNotifyEvent OnCreate() const { return FOnCreate; }
+    void SetOnCreate(TNotifyEvent Value) { FOnCreate = Value; }
+    TCloseQueryEvent OnCloseQuery() const { return FOnCloseQuery; }
+    void SetOnCloseQuery(TCloseQueryEvent Value) { FOnCloseQuery = Value; }
+    // Raised at every change of size and whenever the window's limits are
+    // applied; the limits bind the program's size changes and the user's.
+    TConstrainedResizeEvent OnConstrainedResize() const { return FOnConstrainedResize; }
+    void SetOnConstrainedResize(TConstrainedResizeEvent Value) { FOnConstrainedResize = Value; }
+    // Raised after every change of size, once the children are aligned.
+    TNotifyEvent OnResize() const { return FOnResize; }
+    void SetOnResize(TNotifyEvent Value) { FOnResize = Value; }
+
+protected:
+    // Raises OnCreate once the form is built; an exception is reported
+    // through the application and the form carries on.
+    void DoCreate();
+
+    QWidget *CreateWidget(QWidget *ParentWidget) override;
+    void WndProc(TMessage &Message) override;
+    void UpdateBounds() override;
+    void Resized() override;
+
+private:
+    struct TFrame {
+        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+        bool operator==(const TFrame &) const = default;
+    };
+
+    // The desktop's paste keys anywhere in the window send WM_PASTE to the form.
+    void AddPasteShortcut(QWidget *Window);
+    void ApplyFlags();
+    void ApplyConstraints();
+    // Takes the geometry that the window system or the user gave the window;
+    // ForceResize raises the resize handling even when the size stays.
+    void SyncBounds(bool ForceResize);
+    TFrame CurrentFrame() const;
+    // The window is on its way to the screen at the place the program gave it.
+    // Meanwhile a window manager that frames it may tell passing places, which
+    // are not the window's.
+    bool Placing() const;
+    // Sizes the client area; a window that the program placed keeps the place
+    // that Left and Top hold, not the last one the window system told.
+    void ResizeClient(int AWidth, int AHeight);
+    void SetClientSize(int AWidth, int AHeight);
+
+    String FCaption;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TFormStyle FFormStyle = fsNormal;
+    TFrame FFrame;
+    bool FKeepOuterWidth = false;
+    bool FSyncing = false;
+    bool FShown = false;
+    TNotifyEvent FOnCreate;
+    TCloseQueryEvent FOnCloseQuery;
+    TConstrainedResizeEvent FOnConstrainedResize;
+    TNotifyEvent FOnResize;
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+};
+
+// The top-level form among the control and its parents; nullptr when the top
+// of the parent chain is not a form.
+TCustomForm *GetParentForm(TControl *Control);
+
+// The desktop as the program sees it.
+class TScreen {
+public:
+    // The desktop's menu font, read anew at every call.
+    const TFont &MenuFont();
+
+private:
+    TFont FMenuFont;
+};
+
+extern TScreen *Screen;

@@ -1,0 +1,25 @@
+// Path splitting. The native style is the system's: on Linux '/' alone
+// separates; on Windows '\\' and ':' do. Both styles are offered everywhere.
+#pragma once
+
+#include "platform/core/types.h"
+
+enum class TPathStyle {
+    Posix,
+    Windows,
+#ifdef _WIN32
+    Native = Windows,
+#else
+    Native = Posix,
+#endif
+};
+
+// The separator that the style puts between a folder and a name.
+char16_t PathDelimiter(TPathStyle style = TPathStyle::Native);
+// The path up to and including its last separator; empty if it has none.
+String ExtractFilePath(const String &path, TPathStyle style = TPathStyle::Native);
+// The file name part: everything after the last separator.
+String ExtractFileName(const String &path, TPathStyle style = TPathStyle::Native);
+// From the last dot of the file name part to the end, the dot included; empty
+// when the file name part has no dot.
+String ExtractFileExt(const String &path, TPathStyle style = TPathStyle::Native);

@@ -1,0 +1,269 @@
+#include "platform/core/strings.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+namespace {
+
+// Calls add(start, size) for each line of the text. A line ends at CR LF, at a
+// lone CR or at a lone LF; a break at the very end opens no further line. Works
+// on bytes and on UTF-16 alike. The next CR and the next LF are each found with
+// the library's fast search and remembered until passed, so a file that has
+// only one kind of break is not searched to its end for the other on every line.
+template <typename TChar, typename TAdd>
+void ForEachLine(const TChar *text, std::ptrdiff_t size, TAdd add)
+{
+    const TChar *const end = text + size;
+    const auto next = [end](const TChar *from, TChar c) {
+        const TChar *found = std::char_traits<TChar>::find(from, size_t(end - from), c);
+        return found ? found : end;
+    };
+    const TChar *cr = next(text, TChar('\r'));
+    const TChar *lf = next(text, TChar('\n'));
+    for (const TChar *start = text; start < end;) {
+        const TChar *const lineEnd = std::min(cr, lf);
+        add(start - text, lineEnd - start);
+        if (lineEnd == end)
+            break;
+        start = lineEnd + (lineEnd == cr && lf == cr + 1 ? 2 : 1);
+        if (cr < start)
+            cr = next(start, TChar('\r'));
+        if (lf < start)
+            lf = next(start, TChar('\n'));
+    }
+}
+
+// Compares two line breaks of a byte or two in place: a library compare call
+// per row would cost more than the rest of writing a kept row.
+bool SameBreak(TByteView a, TByteView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Passes a file's bytes on to a sink in a few large pieces. Bytes that stay in
+// place until Finish (Keep) go without a copy, in runs as long as they lie back
+// to back; everything else, short runs included, is gathered in a buffer that
+// is passed on whenever it is full.
+class TBlockWriter {
+public:
+    explicit TBlockWriter(const TByteSink &sink) : FSink(sink) {}
+
+    void Keep(TByteView bytes)
+    {
+        if (FRun.data() + FRun.size() == bytes.data()) {
+            FRun = TByteView(FRun.data(), FRun.size() + bytes.size());
+            return;
+        }
+        EndRun();
+        FRun = bytes;
+    }
+    void Copy(TByteView bytes)
+    {
+        EndRun();
+        FBuffer += bytes;
+        PassIfFull();
+    }
+    void Encode(const TEncoding &encoding, std::u16string_view text)
+    {
+        EndRun();
+        encoding.AppendBytes(FBuffer, text);
+        PassIfFull();
+    }
+    void Finish()
+    {
+        EndRun();
+        PassBuffer();
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 64 * 1024;
+
+    void EndRun()
+    {
+        if (FRun.size() >= BlockSize) {
+            PassBuffer();
+            FSink(FRun);
+        } else {
+            FBuffer += FRun;
+            PassIfFull();
+        }
+        FRun = TByteView();
+    }
+    void PassIfFull()
+    {
+        if (FBuffer.size() >= BlockSize)
+            PassBuffer();
+    }
+    void PassBuffer()
+    {
+        if (FBuffer.empty())
+            return;
+        FSink(FBuffer);
+        FBuffer.clear();
+    }
+
+    const TByteSink &FSink;
+    TByteView FRun;
+    TBytes FBuffer;
+};
+
+} // namespace
+
+int TStrings::Add(const String &text)
+{
+    const int index = Count();
+    Insert(index, text);
+    return index;
+}
+
+int TStrings::IndexOf(const String &text) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (Get(i) == text)
+            return i;
+    }
+    return -1;
+}
+
+void TStrings::LoadFromFile(const String &path, const TEncoding &encoding)
+{
+    TBytes bytes = ReadFileShared(path);
+    const TBytes preamble = encoding.GetPreamble();
+    const std::size_t start =
+        !preamble.empty() && bytes.starts_with(preamble) ? preamble.size() : 0;
+    SetLines(std::move(bytes), start, encoding);
+}
+
+void TStrings::SaveToFile(const String &path, const TEncoding &encoding) const
+{
+    WriteFileAtomic(path, [&](const TByteSink &sink) { WriteTo(encoding, sink); });
+}
+
+void TStrings::WriteTo(const TEncoding &encoding, const TByteSink &sink) const
+{
+    // Rows are encoded one by one, so that a long list never exists as one
+    // UTF-16 text as well; rows held as the right bytes are not encoded at all.
+    TBlockWriter out(sink);
+    out.Copy(encoding.GetPreamble());
+    const TBytes lineBreak = encoding.GetBytes(u"\r\n");
+    const int count = Count();
+    for (int i = 0; i < count; ++i) {
+        const std::optional<TStoredRow> stored = StoredRow(i, encoding);
+        if (stored)
+            out.Keep(stored->Bytes);
+        else
+            out.Encode(encoding, Get(i));
+        if (stored && SameBreak(stored->Break, lineBreak))
+            out.Keep(stored->Break);
+        else
+            out.Copy(lineBreak);
+    }
+    out.Finish();
+}
+
+std::optional<TStrings::TStoredRow> TStrings::StoredRow(int, const TEncoding &) const
+{
+    return std::nullopt;
+}
+
+void TStrings::SetLines(TBytes &&bytes, std::size_t start, const TEncoding &encoding)
+{
+    Clear();
+    const TByteView body = TByteView(bytes).substr(start);
+    // Cutting the bytes first spares a long file a second copy as one text.
+    if (encoding.BreaksAreBytes()) {
+        ForEachLine(body.data(), std::ptrdiff_t(body.size()),
+                    [&](std::ptrdiff_t from, std::ptrdiff_t size) {
+                        Add(encoding.GetString(body.substr(std::size_t(from), std::size_t(size))));
+                    });
+    } else {
+        const String text = encoding.GetString(body);
+        ForEachLine(text.Data(), text.Length(), [&](std::ptrdiff_t from, std::ptrdiff_t size) {
+            Add(text.SubString(int(from), int(size)));
+        });
+    }
+}
+
+String TStringList::Get(int index) const
+{
+    assert(index >= 0 && index < Count());
+    const TLine &line = FLines[size_t(index)];
+    if (line.Start < 0)
+        return FTexts[size_t(line.Size)];
+    return FLoadedEncoding.GetString(
+        TByteView(FLoaded).substr(std::size_t(line.Start), std::size_t(line.Size)));
+}
+
+void TStringList::Insert(int index, const String &text)
+{
+    assert(index >= 0 && index <= Count());
+    FTexts.push_back(text);
+    FLines.insert(FLines.begin() + index, TLine{-1, std::ptrdiff_t(FTexts.size()) - 1});
+}
+
+void TStringList::Delete(int index)
+{
+    assert(index >= 0 && index < Count());
+    const TLine line = FLines[size_t(index)];
+    FLines.erase(FLines.begin() + index);
+    if (line.Start >= 0)
+        return;
+    // Keep the texts packed: the ones after the removed text move down a place.
+    FTexts.erase(FTexts.begin() + line.Size);
+    for (TLine &other : FLines) {
+        if (other.Start < 0 && other.Size > line.Size)
+            --other.Size;
+    }
+}
+
+void TStringList::Clear()
+{
+    FLines.clear();
+    FTexts.clear();
+    FLoaded.clear();
+}
+
+std::optional<TStrings::TStoredRow> TStringList::StoredRow(int index,
+                                                           const TEncoding &encoding) const
+{
+    const TLine &line = FLines[size_t(index)];
+    // Loaded rows are only ever held in encodings that give their bytes back
+    // exactly (BreaksAreBytes), so they are written as they are, whatever bytes
+    // they hold: a line that is no valid UTF-8 keeps its bytes.
+    if (line.Start < 0 || encoding != FLoadedEncoding)
+        return std::nullopt;
+    // A loaded row ends where its break begins: CR LF, CR or LF, or none after
+    // the last. Read straight from the buffer: this runs for every row of a save.
+    const char *const bytes = FLoaded.data();
+    const std::ptrdiff_t size = std::ptrdiff_t(FLoaded.size());
+    const std::ptrdiff_t end = line.Start + line.Size;
+    std::size_t breakSize = 0;
+    if (end < size)
+        breakSize = bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n' ? 2 : 1;
+    return TStoredRow{TByteView(bytes + line.Start, std::size_t(line.Size)),
+                      TByteView(bytes + end, breakSize)};
+}
+
+void TStringList::SetLines(TBytes &&bytes, std::size_t start, const TEncoding &encoding)
+{
+    // UTF-16 is decoded before it is cut, so its rows hold their own texts.
+    if (!encoding.BreaksAreBytes()) {
+        TStrings::SetLines(std::move(bytes), start, encoding);
+        return;
+    }
+    Clear();
+    FLoaded = std::move(bytes);
+    FLoadedEncoding = encoding;
+    const TByteView body = TByteView(FLoaded).substr(start);
+    ForEachLine(body.data(), std::ptrdiff_t(body.size()),
+                [&](std::ptrdiff_t from, std::ptrdiff_t size) {
+                    FLines.push_back(TLine{std::ptrdiff_t(start) + from, size});
+                });
+}

@@ -1,0 +1,70 @@
+// Basic types shared by every layer of the program: the text string and bytes.
+#pragma once
+
+#include <compare>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Bytes: file contents, native names, encoded text.
+using TBytes = std::string;
+using TByteView = std::string_view;
+
+// Texts and paths: a sequence of UTF-16 code units with value semantics. A
+// String is made from a UTF-8 literal ("実行") or a UTF-16 one (u"実行")
+// wherever one is expected. Positions and lengths count code units, from 0.
+class String {
+public:
+    String() = default;
+    // UTF-8, decoded without loss (see nativename.h).
+    String(const char *utf8);
+    String(const char16_t *text) : FText(text) {}
+    String(const char16_t *text, int length) : FText(text, std::size_t(length)) {}
+    String(std::u16string_view text) : FText(text) {}
+    String(std::u16string &&text) : FText(std::move(text)) {}
+    String(char16_t c) : FText(1, c) {}
+#ifdef _WIN32
+    // The system's own UTF-16 units.
+    String(const wchar_t *text);
+    String(const wchar_t *text, int length);
+#endif
+
+    int Length() const { return int(FText.size()); }
+    bool IsEmpty() const { return FText.empty(); }
+    char16_t operator[](int index) const { return FText[std::size_t(index)]; }
+    // The units, ended by a zero unit.
+    const char16_t *Data() const { return FText.c_str(); }
+    operator std::u16string_view() const { return FText; }
+
+    // The part of count units (to the end when fewer remain) from start.
+    String SubString(int start, int count = -1) const;
+    // The position of the first unit c at or after from, or -1.
+    int IndexOf(char16_t c, int from = 0) const;
+    bool Contains(char16_t c) const { return IndexOf(c) >= 0; }
+    // The position of the last unit that is one of the delimiters, or -1.
+    int LastDelimiter(const String &delimiters) const;
+
+    String &operator+=(const String &other)
+    {
+        FText += other.FText;
+        return *this;
+    }
+    friend String operator+(String left, const String &right) { return left += right; }
+    // Unit by unit.
+    friend bool operator==(const String &, const String &) = default;
+    friend std::strong_ordering operator<=>(const String &, const String &) = default;
+
+private:
+    std::u16string FText;
+};
+
+// The text as UTF-8, escaped bytes as their bytes.
+TBytes Utf8(const String &text);
+// The decimal digits of the value, a minus sign before a negative one.
+String IntToStr(long long value);
+// The upper-case form by the user's locale, for comparing names without case.
+String AnsiUpperCase(const String &text);
+
+// Writes the text as UTF-8 (test output, diagnostics).
+std::ostream &operator<<(std::ostream &out, const String &text);

@@ -1,0 +1,674 @@
+#include "platform/core/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/nativename.h"
+#include "platform/core/paths.h"
+#include "platform/core/winapi.h"
+
+namespace {
+
+// The bytes of a path as the file system sees them (platform/nativename.h).
+// A path that no native name decodes to (one with a NUL, which would cut it
+// short in every system call, or with a lone surrogate that escapes no byte)
+// names no file at all.
+bool NativeName(const String &path, TBytes &name)
+{
+    std::optional<TBytes> bytes = ::NativeName(path);
+    if (!bytes) {
+        errno = EINVAL;
+        return false;
+    }
+    name = std::move(*bytes);
+    return true;
+}
+
+// A file descriptor, closed when it goes out of scope.
+class TFd {
+public:
+    TFd() = default;
+    explicit TFd(int fd) : FFd(fd) {}
+    TFd(TFd &&other) noexcept : FFd(other.FFd) { other.FFd = -1; }
+    TFd &operator=(TFd &&other) noexcept
+    {
+        std::swap(FFd, other.FFd);
+        return *this;
+    }
+    ~TFd()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+
+    int Get() const { return FFd; }
+    explicit operator bool() const { return FFd >= 0; }
+    int Release() { return std::exchange(FFd, -1); }
+    // Closes now and reports the result: some file systems report write errors here.
+    bool Close() { return ::close(Release()) == 0; }
+
+private:
+    int FFd = -1;
+};
+
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Flock(int fd, int operation)
+{
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// Opens the path and locks it. A rename over the path leaves a lock on the old
+// inode, so after locking the inode at the path is compared with the one held,
+// and the open is repeated when the path has moved on to another file.
+TFd OpenLocked(const TBytes &name, int flags, int lockOperation)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        TFd fd(::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY));
+        if (!fd || !Flock(fd.Get(), lockOperation))
+            return TFd();
+        struct stat held {};
+        struct stat current {};
+        if (::fstat(fd.Get(), &held) != 0)
+            return TFd();
+        if (::stat(name.c_str(), &current) == 0 && SameFile(current, held))
+            return fd;
+    }
+    errno = EAGAIN;
+    return TFd();
+}
+
+bool IsRegular(const struct stat &status)
+{
+    return S_ISREG(status.st_mode);
+}
+
+// Errors by which a lookup shows that no entry is there.
+bool Absent(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG;
+}
+
+enum class TExistence { No, Yes, Unknown };
+
+// Whether a regular file is under the name, links followed; Unknown when a
+// lookup failed for a reason other than the name's absence (an I/O error, no
+// memory, no right to look).
+TExistence FileExistence(const TBytes &name)
+{
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) != 0)
+        return Absent(errno) ? TExistence::No : TExistence::Unknown;
+    if (!S_ISLNK(status.st_mode))
+        return IsRegular(status) ? TExistence::Yes : TExistence::No;
+    // A link is judged by its target: a regular file that opens for reading.
+    // O_NONBLOCK keeps a FIFO swapped in behind the link from blocking the open.
+    TFd fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
+        return Absent(errno) ? TExistence::No : TExistence::Unknown;
+    if (::fstat(fd.Get(), &status) != 0)
+        return TExistence::Unknown;
+    return IsRegular(status) ? TExistence::Yes : TExistence::No;
+}
+
+std::atomic<TRenameStrategy> RenameStrategy{TRenameStrategy::Auto};
+
+bool NoReplaceRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+bool HardLinkRefused(int error)
+{
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK ||
+           error == EXDEV;
+}
+
+bool RenameNoReplace(const TBytes &from, const TBytes &to)
+{
+    // Straight to the kernel, so that no library emulation can weaken the flag.
+    return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                     RENAME_NOREPLACE) == 0;
+}
+
+bool LinkThenUnlink(const TBytes &from, const TBytes &to)
+{
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
+        return false;
+    if (::unlink(from.c_str()) == 0)
+        return true;
+    // An unlink can be carried out and still be reported as failed (a
+    // retransmitted NFS REMOVE answers ENOENT). The new name is taken back only
+    // while the old one still names the same file, so the file keeps a name.
+    const int error = errno;
+    struct stat left {};
+    struct stat linked {};
+    if (::lstat(from.c_str(), &left) == 0 && ::lstat(to.c_str(), &linked) == 0 &&
+        SameFile(left, linked))
+        ::unlink(to.c_str());
+    errno = error;
+    return false;
+}
+
+// The last resort where the file system has neither the flag nor hard links:
+// a target that appears between the check and the rename would be replaced.
+bool CheckedRename(const TBytes &from, const TBytes &to)
+{
+    struct stat status {};
+    if (::lstat(to.c_str(), &status) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT)
+        return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Whether the file has left the old name and stands under the new one: a
+// rename, link or unlink can be carried out and still be reported as failed
+// (a retransmitted NFS request).
+bool HasMoved(const struct stat &file, const TBytes &from, const TBytes &to)
+{
+    struct stat status {};
+    return ::lstat(from.c_str(), &status) != 0 && Absent(errno) &&
+           ::lstat(to.c_str(), &status) == 0 && SameFile(file, status);
+}
+
+bool RenameAsAllowed(const TBytes &from, const TBytes &to)
+{
+    const TRenameStrategy strategy = RenameStrategy;
+    if (strategy == TRenameStrategy::Auto) {
+        if (RenameNoReplace(from, to))
+            return true;
+        if (!NoReplaceRefused(errno))
+            return false;
+    }
+    if (strategy != TRenameStrategy::CheckedRename) {
+        if (LinkThenUnlink(from, to))
+            return true;
+        if (!HardLinkRefused(errno))
+            return false;
+    }
+    return CheckedRename(from, to);
+}
+
+// Refuses to save over what is not a regular file: a device, FIFO or folder
+// would be replaced by a file (and lend it its mode).
+void CheckSavable(const String &path, const struct stat &status)
+{
+    if (!IsRegular(status))
+        throw EFCreateError(path, SystemErrorText(S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
+}
+
+// A save through a symbolic link replaces the file it points to and keeps the
+// link. Raises when the name or the link cannot be followed: saving over the
+// link as if it were the file would replace the link.
+TBytes SaveTarget(const String &path, const TBytes &name)
+{
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            return name;
+        throw EFCreateError(path, SystemErrorText(errno));
+    }
+    if (!S_ISLNK(status.st_mode)) {
+        CheckSavable(path, status);
+        return name;
+    }
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.c_str(), nullptr),
+                                                         &std::free);
+    if (!resolved || ::lstat(resolved.get(), &status) != 0)
+        throw EFCreateError(path, SystemErrorText(errno));
+    CheckSavable(path, status);
+    return TBytes(resolved.get());
+}
+
+// The temporary file of a save is named ".~save-" and six letters or digits.
+// While a save runs it holds an exclusive lock on its temporary file; one that
+// nobody holds was left by a save that was killed.
+constexpr char SaveTempPrefix[] = ".~save-";
+constexpr std::size_t SaveTempPrefixLength = sizeof SaveTempPrefix - 1;
+constexpr std::size_t SaveTempRandomLength = 6;
+
+bool IsSaveTempName(const char *name)
+{
+    if (std::strncmp(name, SaveTempPrefix, SaveTempPrefixLength) != 0 ||
+        std::strlen(name) != SaveTempPrefixLength + SaveTempRandomLength)
+        return false;
+    for (const char *c = name + SaveTempPrefixLength; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c)))
+            return false;
+    }
+    return true;
+}
+
+TBytes NewSaveTempName(const TBytes &folderPrefix)
+{
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    TBytes name = folderPrefix + SaveTempPrefix;
+    for (std::size_t i = 0; i < SaveTempRandomLength; ++i)
+        name += Letters[pick(device)];
+    return name;
+}
+
+void RemoveIfStale(int folder, const char *name)
+{
+    struct stat seen {};
+    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !IsRegular(seen) ||
+        seen.st_uid != ::geteuid())
+        return;
+    // Open for writing: NFS grants an exclusive lock only on such a descriptor.
+    // A lock that cannot be taken, for whatever reason, keeps the file.
+    const TFd fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat held {};
+    if (fd && Flock(fd.Get(), LOCK_EX | LOCK_NB) && ::fstat(fd.Get(), &held) == 0 &&
+        SameFile(held, seen))
+        ::unlinkat(folder, name, 0);
+}
+
+void RemoveStaleSaveTemps(const TBytes &folder)
+{
+    struct TCloseDir {
+        void operator()(DIR *dir) const { ::closedir(dir); }
+    };
+    const std::unique_ptr<DIR, TCloseDir> dir(::opendir(folder.c_str()));
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir.get())) {
+        if (IsSaveTempName(entry->d_name))
+            RemoveIfStale(::dirfd(dir.get()), entry->d_name);
+    }
+}
+
+// Removes the named temporary file of a save unless the save got as far as
+// renaming it.
+class TTempFile {
+public:
+    TTempFile() = default;
+    ~TTempFile()
+    {
+        if (!FName.empty())
+            ::unlink(FName.c_str());
+    }
+    TTempFile(const TTempFile &) = delete;
+    TTempFile &operator=(const TTempFile &) = delete;
+
+    const TBytes &Name() const { return FName; }
+    void SetName(TBytes name) { FName = std::move(name); }
+    void Keep() { FName.clear(); }
+
+private:
+    TBytes FName;
+};
+
+// Opens the temporary file of a save, locked. Unnamed (O_TMPFILE) where the
+// file system allows it, so that a save that is killed leaves nothing behind;
+// otherwise under a name of its own, which the next save removes.
+TFd OpenSaveTemp(const String &path, const TBytes &folder, const TBytes &folderPrefix,
+                 TTempFile &temp)
+{
+    TFd out(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!out) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            throw EFCreateError(path, SystemErrorText(errno));
+        TBytes name = folderPrefix + SaveTempPrefix + "XXXXXX";
+        out = TFd(::mkostemp(name.data(), O_CLOEXEC));
+        if (!out)
+            throw EFCreateError(path, SystemErrorText(errno));
+        temp.SetName(name);
+    }
+    // Nobody else can hold a new file yet: the lock is taken at once.
+    if (!Flock(out.Get(), LOCK_EX | LOCK_NB))
+        throw EFCreateError(path, SystemErrorText(errno));
+    return out;
+}
+
+// Whether the name stands for the open file itself.
+bool NamesFile(const TBytes &name, int fd)
+{
+    struct stat file {};
+    struct stat named {};
+    return ::fstat(fd, &file) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+           SameFile(file, named);
+}
+
+// Gives the unnamed temporary file a name beside the target, for the rename.
+void NameSaveTemp(const String &path, int fd, const TBytes &folderPrefix, TTempFile &temp)
+{
+    if (!temp.Name().empty())
+        return;
+    const TBytes self = "/proc/self/fd/" + std::to_string(fd);
+    for (;;) {
+        TBytes name = NewSaveTempName(folderPrefix);
+        const bool linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
+                                     AT_SYMLINK_FOLLOW) == 0;
+        const int error = errno;
+        // A link can be made and still be reported as failed (a retransmitted
+        // NFS request): a name that holds this very file is ours.
+        if (linked || NamesFile(name, fd)) {
+            temp.SetName(name);
+            return;
+        }
+        if (error != EEXIST)
+            throw EFCreateError(path, SystemErrorText(error));
+    }
+}
+
+// Makes the rename durable: the folder is synced, or, where it cannot be
+// opened, the whole file system. Some file systems cannot sync a folder (EINVAL).
+void SyncFolder(const TBytes &folder, int fileFd)
+{
+    const TFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd) {
+        if (::fsync(folderFd.Get()) != 0 && errno != EINVAL)
+            throw EWriteError();
+    } else if (::syncfs(fileFd) != 0) {
+        throw EWriteError();
+    }
+}
+
+bool WriteAll(int fd, const char *data, std::ptrdiff_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FileExists(const String &path)
+{
+    TBytes name;
+    return NativeName(path, name) && FileExistence(name) == TExistence::Yes;
+}
+
+bool FileMayExist(const String &path)
+{
+    TBytes name;
+    return NativeName(path, name) && FileExistence(name) != TExistence::No;
+}
+
+bool DirectoryExists(const String &path)
+{
+    TBytes name;
+    struct stat status {};
+    if (!NativeName(path, name) || ::lstat(name.c_str(), &status) != 0)
+        return false;
+    if (!S_ISLNK(status.st_mode))
+        return S_ISDIR(status.st_mode);
+    TFd fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return bool(fd);
+}
+
+bool CreateDir(const String &path)
+{
+    TBytes name;
+    return NativeName(path, name) && ::mkdir(name.c_str(), 0700) == 0;
+}
+
+bool IsOwnFolder(const String &path, String &reason)
+{
+    TBytes name;
+    struct stat status {};
+    if (!NativeName(path, name) || ::stat(name.c_str(), &status) != 0)
+        reason = SystemErrorText(errno);
+    else if (!S_ISDIR(status.st_mode))
+        reason = SystemErrorText(ENOTDIR);
+    else if (status.st_uid != ::geteuid())
+        reason = "所有者が異なります";
+    else if (status.st_mode & (S_IWGRP | S_IWOTH))
+        reason = "他のユーザーが書き込めます";
+    else
+        return true;
+    return false;
+}
+
+void SetRenameStrategy(TRenameStrategy strategy)
+{
+    RenameStrategy = strategy;
+}
+
+BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
+{
+    TBytes from;
+    TBytes to;
+    if (!NativeName(lpExistingFileName, from) || !NativeName(lpNewFileName, to))
+        return false;
+    struct stat before {};
+    const bool seen = ::lstat(from.c_str(), &before) == 0;
+    if (RenameAsAllowed(from, to))
+        return true;
+    const int error = errno;
+    if (seen && HasMoved(before, from, to))
+        return true;
+    errno = error;
+    return false;
+}
+
+TBytes ReadFileShared(const String &path)
+{
+    TBytes name;
+    if (!NativeName(path, name))
+        throw EFOpenError(path, SystemErrorText(errno));
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const TFd fd = OpenLocked(name, O_RDONLY | O_NONBLOCK, LOCK_SH | LOCK_NB);
+    struct stat status {};
+    if (!fd || ::fstat(fd.Get(), &status) != 0)
+        throw EFOpenError(path, SystemErrorText(errno));
+    // A device or FIFO could deliver bytes without end.
+    if (!IsRegular(status))
+        throw EFOpenError(path, SystemErrorText(S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
+
+    TBytes bytes(std::size_t(status.st_size) + 1, '\0');
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(used + 64 * 1024);
+        const ssize_t count = ::read(fd.Get(), bytes.data() + used, size_t(bytes.size() - used));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EFOpenError(path, SystemErrorText(errno));
+        }
+        if (count == 0)
+            break;
+        used += std::size_t(count);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+bool ProbeExclusive(const String &path)
+{
+    TBytes name;
+    if (!NativeName(path, name))
+        return false;
+    // What is no regular file is never opened here; the save refuses it.
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0) {
+        if (Absent(errno))
+            return false;
+        throw EFCreateError(path, SystemErrorText(errno));
+    }
+    if (!IsRegular(status))
+        return true;
+    // Open for writing, as NFS asks for an exclusive lock; neither created
+    // nor emptied. Only another holder's lock is a conflict; any other
+    // failure would end the save as well.
+    if (OpenLocked(name, O_RDWR | O_NONBLOCK, LOCK_EX | LOCK_NB))
+        return true;
+    if (errno == EWOULDBLOCK || Absent(errno))
+        return false;
+    throw EFCreateError(path, SystemErrorText(errno));
+}
+
+void WriteFileAtomic(const String &path, const TBytes &bytes)
+{
+    WriteFileAtomic(path, [&](const TByteSink &sink) { sink(bytes); });
+}
+
+void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
+{
+    TBytes name;
+    if (!NativeName(path, name))
+        throw EFCreateError(path, SystemErrorText(errno));
+    const TBytes target = SaveTarget(path, name);
+
+    // Open for writing as well: a file that may not be written is refused here,
+    // before anything happens, as it would be by an open that empties it.
+    mode_t mode = S_IRUSR | S_IWUSR;
+    const TFd former = OpenLocked(target, O_RDWR | O_NONBLOCK, LOCK_EX | LOCK_NB);
+    if (former) {
+        struct stat status {};
+        if (::fstat(former.Get(), &status) != 0)
+            throw EFCreateError(path, SystemErrorText(errno));
+        // The name may have been given to something else since it was checked.
+        CheckSavable(path, status);
+        mode = status.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        throw EFCreateError(path, SystemErrorText(errno));
+    }
+
+    const std::size_t slash = target.rfind('/');
+    const TBytes folderPrefix = slash == TBytes::npos ? TBytes() : target.substr(0, slash + 1);
+    const TBytes folder = slash == TBytes::npos ? TBytes(".") : target.substr(0, std::max<std::size_t>(slash, 1));
+    RemoveStaleSaveTemps(folder);
+
+    TTempFile temp;
+    TFd out = OpenSaveTemp(path, folder, folderPrefix, temp);
+    if (::fchmod(out.Get(), mode) != 0)
+        throw EFCreateError(path, SystemErrorText(errno));
+    produce([&out](TByteView bytes) {
+        if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
+            throw EWriteError();
+    });
+    if (::fsync(out.Get()) != 0)
+        throw EWriteError();
+    NameSaveTemp(path, out.Get(), folderPrefix, temp);
+    if (::rename(temp.Name().c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        struct stat written {};
+        if (::fstat(out.Get(), &written) != 0 || !HasMoved(written, temp.Name(), target))
+            throw EFCreateError(path, SystemErrorText(error));
+    }
+    temp.Keep();
+    SyncFolder(folder, out.Get());
+    // Some file systems report write errors only here.
+    if (!out.Close())
+        throw EWriteError();
+}
+
+void RemoveStaleSaveFiles(const String &folder)
+{
+    TBytes name;
+    if (NativeName(folder, name))
+        RemoveStaleSaveTemps(name);
+}
+
+void SyncFolderOf(const String &path)
+{
+    const String folder = ExtractFilePath(path);
+    TBytes name;
+    TBytes folderName;
+    if (!NativeName(path, name) ||
+        !NativeName(folder.IsEmpty() ? String(".") : folder, folderName))
+        throw EWriteError();
+    // The file serves the fallback alone; where it cannot be opened either, the
+    // fallback fails on the invalid descriptor.
+    const TFd file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    SyncFolder(folderName, file.Get());
+}
+
+TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout)
+{
+    using Clock = std::chrono::steady_clock;
+    TBytes name;
+    if (!NativeName(path, name)) {
+        FError = ENOENT;
+        return;
+    }
+    // flock cannot wait for a limited time, so the lock is tried again and again.
+    constexpr std::chrono::milliseconds PollInterval{10};
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        FHandle = OpenLocked(name, O_RDONLY | O_NONBLOCK, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB)
+                      .Release();
+        if (FHandle >= 0)
+            return;
+        const int error = errno;
+        const Clock::duration left = deadline - Clock::now();
+        if (error != EWOULDBLOCK || left <= Clock::duration::zero()) {
+            FError = error;
+            return;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(left, PollInterval));
+    }
+}
+
+TFileLock::~TFileLock()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+String ExeFileName()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    return length > 0 ? FromNativeName(TByteView(buffer, std::size_t(length))) : String();
+}
+
+String ExeFolder()
+{
+    const String exe = ExeFileName();
+    const int slash = exe.LastDelimiter(u"/");
+    return exe.SubString(0, slash > 0 ? slash : 1);
+}
+
+String CurrentFolder()
+{
+    std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    return folder ? FromNativeName(folder.get()) : String();
+}
+
+bool SetCurrentFolder(const String &path)
+{
+    TBytes name;
+    return NativeName(path, name) && ::chdir(name.c_str()) == 0;
+}

@@ -1,0 +1,194 @@
+// The system's text services on Linux: code pages through glibc's iconv,
+// upper case by the locale, the reason texts of error numbers.
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <cwctype>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include "platform/core/encoding.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/nativename.h"
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "UTF-16LE is the host's order");
+
+// iconv's name for a Windows code page.
+TBytes CharsetName(int codePage)
+{
+    if (codePage >= 28591 && codePage <= 28599)
+        return "ISO-8859-" + std::to_string(codePage - 28590);
+    switch (codePage) {
+    case 20127:
+        return "ASCII";
+    case 20932:
+    case 51932:
+        return "EUC-JP";
+    case 50220:
+        return "ISO-2022-JP";
+    case 54936:
+        return "GB18030";
+    default:
+        return "CP" + std::to_string(codePage);
+    }
+}
+
+// A conversion descriptor, closed when it goes.
+class TConverter {
+public:
+    TConverter(const TBytes &to, const TBytes &from) : FHandle(iconv_open(to.c_str(), from.c_str()))
+    {
+    }
+    ~TConverter()
+    {
+        if (Valid())
+            iconv_close(FHandle);
+    }
+    TConverter(const TConverter &) = delete;
+    TConverter &operator=(const TConverter &) = delete;
+
+    bool Valid() const { return FHandle != iconv_t(-1); }
+    // Converts as much as it can; false at input that cannot be converted,
+    // which in and inLeft then point to.
+    bool Convert(const char *&in, std::size_t &inLeft, TBytes &out)
+    {
+        while (inLeft > 0) {
+            const std::size_t used = out.size();
+            out.resize(used + 4 * inLeft + 16);
+            char *to = out.data() + used;
+            std::size_t toLeft = out.size() - used;
+            char *from = const_cast<char *>(in);
+            const std::size_t result = iconv(FHandle, &from, &inLeft, &to, &toLeft);
+            in = from;
+            out.resize(std::size_t(to - out.data()));
+            if (result == std::size_t(-1) && errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+    // Ends a stateful encoding's output in its initial state.
+    void Flush(TBytes &out)
+    {
+        char buffer[16];
+        char *to = buffer;
+        std::size_t toLeft = sizeof buffer;
+        iconv(FHandle, nullptr, nullptr, &to, &toLeft);
+        out.append(buffer, std::size_t(to - buffer));
+    }
+
+private:
+    iconv_t FHandle;
+};
+
+// The user's character classes, loaded from the environment as every call
+// finds it. A locale without UTF-8 (the "C" locale) would upper-case ASCII
+// alone, so UTF-8's own locale stands in for it.
+class TUserCtype {
+public:
+    TUserCtype() : FLocale(newlocale(LC_CTYPE_MASK, "", locale_t(nullptr)))
+    {
+        if (FLocale != locale_t(nullptr) &&
+            std::strcmp(nl_langinfo_l(CODESET, FLocale), "UTF-8") == 0)
+            return;
+        if (FLocale != locale_t(nullptr))
+            freelocale(FLocale);
+        FLocale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    }
+    ~TUserCtype()
+    {
+        if (FLocale != locale_t(nullptr))
+            freelocale(FLocale);
+    }
+    TUserCtype(const TUserCtype &) = delete;
+    TUserCtype &operator=(const TUserCtype &) = delete;
+
+    char32_t Upper(char32_t c) const
+    {
+        return FLocale == locale_t(nullptr) ? char32_t(std::towupper(wint_t(c)))
+                                            : char32_t(towupper_l(wint_t(c), FLocale));
+    }
+
+private:
+    locale_t FLocale;
+};
+
+} // namespace
+
+int SystemCodePage()
+{
+    return TEncoding::CP_UTF8;
+}
+
+bool SystemConverts(int codePage)
+{
+    return TConverter(CharsetName(codePage), "UTF-16LE").Valid();
+}
+
+void AppendCodePageBytes(TBytes &bytes, std::u16string_view text, int codePage)
+{
+    TConverter converter(CharsetName(codePage), "UTF-16LE");
+    const char *in = reinterpret_cast<const char *>(text.data());
+    std::size_t left = 2 * text.size();
+    while (!converter.Convert(in, left, bytes)) {
+        // A character the code page lacks (a surrogate pair is one), or a lone
+        // surrogate.
+        const auto *unit = reinterpret_cast<const char16_t *>(in);
+        const bool pair = left >= 4 && unit[0] >= 0xD800 && unit[0] < 0xDC00 && unit[1] >= 0xDC00 &&
+                          unit[1] <= 0xDFFF;
+        const std::size_t skipped = pair ? 4 : 2;
+        converter.Flush(bytes);
+        bytes += '?';
+        in += skipped;
+        left -= skipped;
+    }
+    converter.Flush(bytes);
+}
+
+String CodePageString(TByteView bytes, int codePage)
+{
+    TConverter converter("UTF-16LE", CharsetName(codePage));
+    TBytes units;
+    const char *in = bytes.data();
+    std::size_t left = bytes.size();
+    while (!converter.Convert(in, left, units)) {
+        units += "\xFD\xFF"; // U+FFFD
+        ++in;
+        --left;
+    }
+    return String(reinterpret_cast<const char16_t *>(units.data()), int(units.size() / 2));
+}
+
+String AnsiUpperCase(const String &text)
+{
+    // By code point.
+    const TUserCtype ctype;
+    std::u16string result;
+    result.reserve(std::size_t(text.Length()));
+    for (int i = 0; i < text.Length(); ++i) {
+        char32_t c = text[i];
+        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.Length() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (pair)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        const char32_t upper = surrogate ? c : ctype.Upper(c);
+        if (upper >= 0x10000) {
+            result += char16_t(0xD800 + ((upper - 0x10000) >> 10));
+            result += char16_t(0xDC00 + ((upper - 0x10000) & 0x3FF));
+        } else {
+            result += char16_t(upper);
+        }
+    }
+    return String(std::move(result));
+}
+
+String SystemErrorText(int error)
+{
+    char buffer[256];
+    // GNU strerror_r may return a static string instead of filling the buffer.
+    const char *text = strerror_r(error, buffer, sizeof buffer);
+    return FromNativeName(text);
+}

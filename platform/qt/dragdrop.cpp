@@ -1,0 +1,245 @@
+#include "platform/core/dragdrop.h"
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSysInfo>
+#include <QWidget>
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/core/controls.h"
+#include "platform/core/nativename.h"
+
+namespace {
+
+struct TDrop {
+    std::vector<String> Files;
+    TPoint Point;
+};
+
+std::unordered_map<HDROP, TDrop> &Drops()
+{
+    static std::unordered_map<HDROP, TDrop> drops;
+    return drops;
+}
+
+const TDrop *FindDrop(HDROP drop)
+{
+    const auto it = Drops().find(drop);
+    return it == Drops().end() ? nullptr : &it->second;
+}
+
+// Whether the two are equal without regard to ASCII case.
+bool SameNoCase(QByteArrayView a, QByteArrayView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A file URL's host names this machine: none, "localhost" or its own name.
+bool IsThisMachine(QByteArrayView host)
+{
+    return host.isEmpty() || SameNoCase(host, "localhost") ||
+           SameNoCase(host, QSysInfo::machineHostName().toUtf8());
+}
+
+// The path of a local file URL as the file system's bytes, or nothing for any
+// other URL. A local file URL is "file:" with no authority or one that names
+// this machine, and an absolute path; the path ends at a query or a fragment.
+// Its percent-escapes are decoded to the very bytes they stand for, whether
+// or not those form valid UTF-8; a '%' that begins no escape stands for
+// itself, as Qt's tolerant parsing takes it.
+std::optional<QByteArray> LocalFilePath(QByteArrayView url)
+{
+    const QByteArrayView scheme = "file:";
+    if (url.size() < scheme.size() || !SameNoCase(url.first(scheme.size()), scheme))
+        return std::nullopt;
+    QByteArrayView rest = url.sliced(scheme.size());
+    if (rest.startsWith("//")) {
+        rest = rest.sliced(2);
+        qsizetype hostEnd = 0;
+        while (hostEnd < rest.size() && rest[hostEnd] != '/' && rest[hostEnd] != '?' &&
+               rest[hostEnd] != '#')
+            ++hostEnd;
+        if (!IsThisMachine(rest.first(hostEnd)))
+            return std::nullopt;
+        rest = rest.sliced(hostEnd);
+    }
+    qsizetype pathEnd = 0;
+    while (pathEnd < rest.size() && rest[pathEnd] != '?' && rest[pathEnd] != '#')
+        ++pathEnd;
+    const QByteArrayView path = rest.first(pathEnd);
+    if (!path.startsWith('/'))
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const int high = path[i] == '%' && i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
+        if (low >= 0) {
+            bytes += char(high << 4 | low);
+            i += 2;
+        } else {
+            bytes += path[i];
+        }
+    }
+    return bytes;
+}
+
+// The local files of a URL list, in its order; other URLs are left out. The
+// list is read as the bytes it came in (a URL a line), never through a decoder
+// that could lose a byte of a name.
+std::vector<String> LocalFiles(QByteArrayView list)
+{
+    std::vector<String> files;
+    // Old senders end the list with a NUL.
+    if (list.endsWith('\0'))
+        list.chop(1);
+    while (!list.isEmpty()) {
+        const qsizetype end = list.indexOf('\n');
+        const QByteArrayView line = (end < 0 ? list : list.first(end)).trimmed();
+        list = end < 0 ? QByteArrayView() : list.sliced(end + 1);
+        if (const std::optional<QByteArray> path = LocalFilePath(line))
+            files.push_back(FromNativeName(*path));
+    }
+    return files;
+}
+
+// The local files that a drag or the clipboard carries. Most file managers,
+// KDE's among them, offer a URL list; GNOME's put only their own format on
+// the clipboard: "copy" or "cut", then a URL a line.
+std::vector<String> LocalFiles(const QMimeData *data)
+{
+    const QString uriList = QStringLiteral("text/uri-list");
+    const QString gnomeFiles = QStringLiteral("x-special/gnome-copied-files");
+    if (!data)
+        return {};
+    if (data->hasFormat(uriList))
+        return LocalFiles(data->data(uriList));
+    if (!data->hasFormat(gnomeFiles))
+        return {};
+    const QByteArray copied = data->data(gnomeFiles);
+    const qsizetype firstLineEnd = copied.indexOf('\n');
+    return firstLineEnd < 0 ? std::vector<String>()
+                            : LocalFiles(QByteArrayView(copied).sliced(firstLineEnd + 1));
+}
+
+// Files are taken as a copy, as the shell does: a drag source that offers only
+// to move them must not delete them because we took them.
+bool TakeDrag(QDropEvent *event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction) || LocalFiles(event->mimeData()).empty()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+void DragAcceptFiles(HWND Wnd, bool Accept)
+{
+    QWidget *widget = FindWindowWidget(Wnd);
+    if (!widget)
+        return;
+    SetWindowAcceptsFiles(Wnd, Accept);
+    // Qt hands a drag to the innermost widget under the cursor that accepts
+    // drops: for a list that is its viewport.
+    widget->setAcceptDrops(Accept);
+    WindowClientWidget(Wnd)->setAcceptDrops(Accept);
+}
+
+HDROP CreateFileDrop(std::vector<String> Files, TPoint Point)
+{
+    static HDROP last = 0;
+    Drops().emplace(++last, TDrop{std::move(Files), Point});
+    return last;
+}
+
+bool PasteFileDrop(HWND Wnd)
+{
+    if (!WindowAcceptsFiles(Wnd))
+        return false;
+    std::vector<String> files = LocalFiles(QGuiApplication::clipboard()->mimeData());
+    if (files.empty())
+        return false;
+    const QPoint centre = WindowClientWidget(Wnd)->rect().center();
+    return PostMessage(Wnd, WM_DROPFILES,
+                       CreateFileDrop(std::move(files), {centre.x(), centre.y()}), 0);
+}
+
+UINT DragQueryFileW(HDROP Drop, UINT File, char16_t *Buffer, UINT Count)
+{
+    const TDrop *drop = FindDrop(Drop);
+    if (!drop)
+        return 0;
+    if (File == DRAG_QUERY_COUNT)
+        return UINT(drop->Files.size());
+    if (File >= drop->Files.size())
+        return 0;
+    const String &name = drop->Files[File];
+    if (!Buffer)
+        return UINT(name.size());
+    if (Count == 0)
+        return 0;
+    const auto length = UINT(std::min<qsizetype>(name.size(), Count - 1));
+    std::copy_n(reinterpret_cast<const char16_t *>(name.utf16()), length, Buffer);
+    Buffer[length] = 0;
+    return length;
+}
+
+TPoint DragQueryPoint(HDROP Drop)
+{
+    const TDrop *drop = FindDrop(Drop);
+    return drop ? drop->Point : TPoint{};
+}
+
+void DragFinish(HDROP Drop)
+{
+    Drops().erase(Drop);
+}
+
+bool ShellDragMessage(HWND Wnd, TMessage &Message)
+{
+    if (!WindowAcceptsFiles(Wnd))
+        return false;
+    auto *event = reinterpret_cast<QEvent *>(Message.WParam);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        TakeDrag(static_cast<QDropEvent *>(event));
+        return true;
+    case QEvent::DragLeave:
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!TakeDrag(drop))
+            return true;
+        auto *receiver = qobject_cast<QWidget *>(reinterpret_cast<QObject *>(Message.LParam));
+        const QPoint point = WindowClientWidget(Wnd)
+                                 ->mapFromGlobal(receiver->mapToGlobal(drop->position()))
+                                 .toPoint();
+        // The window exists: its own event brought us here.
+        PostMessage(Wnd, WM_DROPFILES,
+                    CreateFileDrop(LocalFiles(drop->mimeData()), {point.x(), point.y()}), 0);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
