@@ -13,8 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/paths.h"
-#include "platform/strings.h"
+#include "platform/core/paths.h"
+#include "platform/core/strings.h"
 #include "swap/nameswap.h"
 #include "tolvik/tolvik.h"
 

@@ -1,6 +1,6 @@
 #include "dropdst/ctlhook.h"
 
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 TCustomForm *FindParentForm(TComponent *AComponent)
 {

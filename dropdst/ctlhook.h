@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/forms.h"
-#include "platform/messages.h"
+#include "platform/core/component.h"
+#include "platform/core/forms.h"
+#include "platform/core/messages.h"
 
 enum THookTarget : std::uint8_t { htControl, htForm };
 

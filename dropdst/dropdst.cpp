@@ -4,7 +4,7 @@
 #include <array>
 #include <climits>
 
-#include "platform/application.h"
+#include "platform/core/application.h"
 
 namespace {
 // The system's path limit plus the terminating zero unit. A longer name

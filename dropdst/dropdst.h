@@ -4,8 +4,8 @@
 #pragma once
 
 #include "dropdst/ctlhook.h"
-#include "platform/dragdrop.h"
-#include "platform/strings.h"
+#include "platform/core/dragdrop.h"
+#include "platform/core/strings.h"
 
 // Sender is the drop target; Files holds the full paths in the drag source's
 // order and is valid only during the call; X and Y are client coordinates of

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dragdrop.h"
+#include "platform/core/dragdrop.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

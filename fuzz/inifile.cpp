@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz/scratch.h"
-#include "platform/inifile.h"
+#include "platform/core/inifile.h"
 
 namespace {
 

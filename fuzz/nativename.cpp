@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/encoding.h"
-#include "platform/nativename.h"
+#include "platform/core/encoding.h"
+#include "platform/core/nativename.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

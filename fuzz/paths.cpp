@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/paths.h"
+#include "platform/core/paths.h"
 #include "tolvik/tolvik.h"
 
 namespace {

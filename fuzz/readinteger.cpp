@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz/scratch.h"
-#include "platform/inifile.h"
+#include "platform/core/inifile.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "fuzz/scratch.h"
-#include "platform/encoding.h"
-#include "platform/strings.h"
+#include "platform/core/encoding.h"
+#include "platform/core/strings.h"
 #include "tolvik/tolvik.h"
 
 namespace {

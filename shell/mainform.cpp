@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "platform/dragdrop.h"
-#include "platform/inifile.h"
+#include "platform/core/dragdrop.h"
+#include "platform/core/inifile.h"
 #include "tolvik/tolvik.h"
 
 TMainForm *MainForm = nullptr;

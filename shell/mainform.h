@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "dropdst/dropdst.h"
-#include "platform/forms.h"
-#include "platform/stdctrls.h"
+#include "platform/core/forms.h"
+#include "platform/core/stdctrls.h"
 #include "swap/nameswap.h"
 
 class TMainForm : public TForm, private TNameSwapView {

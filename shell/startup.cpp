@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
-#include "platform/application.h"
-#include "platform/exceptions.h"
+#include "platform/core/application.h"
+#include "platform/core/exceptions.h"
 #include "shell/mainform.h"
 #include "tolvik/tolvik.h"
 

@@ -1,7 +1,7 @@
 #include "swap/nameswap.h"
 
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "swap/swaplog.h"
 #include "tolvik/tolvik.h"
 

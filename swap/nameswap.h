@@ -2,8 +2,8 @@
 // the two names through a temporary name, and its result line.
 #pragma once
 
-#include "platform/strings.h"
-#include "platform/types.h"
+#include "platform/core/strings.h"
+#include "platform/core/types.h"
 
 // What the swap logic needs of the main window beyond its two lists.
 class TNameSwapView {

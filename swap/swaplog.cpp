@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "platform/datetime.h"
-#include "platform/encoding.h"
-#include "platform/exceptions.h"
-#include "platform/files.h"
-#include "platform/strings.h"
+#include "platform/core/datetime.h"
+#include "platform/core/encoding.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/files.h"
+#include "platform/core/strings.h"
 #include "tolvik/tolvik.h"
 
 namespace {

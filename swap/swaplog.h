@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 // How long the log step waits for another process to let go of the data folder
 // before it gives up on the entry.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/exceptions.h"
-#include "platform/files.h"
-#include "platform/stdctrls.h"
-#include "platform/system.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/files.h"
+#include "platform/core/stdctrls.h"
+#include "platform/core/system.h"
 
 String UserDataPath;
 String CommonDataPath;

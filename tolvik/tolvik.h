@@ -2,10 +2,10 @@
 // text load and save, special folders and the per-user data folder.
 #pragma once
 
-#include "platform/encoding.h"
-#include "platform/paths.h"
-#include "platform/strings.h"
-#include "platform/types.h"
+#include "platform/core/encoding.h"
+#include "platform/core/paths.h"
+#include "platform/core/strings.h"
+#include "platform/core/types.h"
 
 class TListBox;
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "dropdst/ctlhook.h"
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 #include "tests/support/testcontrol.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dropdst/dropdst.h"
-#include "platform/application.h"
+#include "platform/core/application.h"
 #include "tests/support/reports.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testcontrol.h"

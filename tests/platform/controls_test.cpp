@@ -6,9 +6,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/application.h"
-#include "platform/controls.h"
-#include "platform/handles.h"
+#include "platform/core/application.h"
+#include "platform/core/controls.h"
+#include "platform/qt/handles.h"
 #include "tests/support/reports.h"
 #include "tests/support/testcontrol.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/datetime.h"
+#include "platform/core/datetime.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "platform/dragdrop.h"
+#include "platform/core/dragdrop.h"
 #include "tests/support/testcontrol.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 #include "tests/support/faults/syscallfaults.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"

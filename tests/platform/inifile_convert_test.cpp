@@ -2,7 +2,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-#include "platform/inifile.h"
+#include "platform/core/inifile.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "platform/exceptions.h"
-#include "platform/inifile.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/inifile.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include "platform/inifile.h"
+#include "platform/core/inifile.h"
 #include "tests/support/tempfolder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The lossless conversion of native names: bytes to text and back by the
 // convention of PEP 383, and the UTF-8 codec of the text files that shares it.
-#include "platform/nativename.h"
+#include "platform/core/nativename.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/encoding.h"
+#include "platform/core/encoding.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <map>
 #include <string>
 
-#include "platform/exceptions.h"
-#include "platform/files.h"
-#include "platform/strings.h"
-#include "platform/system.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/files.h"
+#include "platform/core/strings.h"
+#include "platform/core/system.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/tempfolder.h"
 

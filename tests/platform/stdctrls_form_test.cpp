@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "platform/application.h"
-#include "platform/handles.h"
+#include "platform/core/application.h"
+#include "platform/qt/handles.h"
 #include "tests/support/errorboxes.h"
 
 namespace {

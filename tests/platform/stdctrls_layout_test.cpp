@@ -5,9 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/forms.h"
-#include "platform/handles.h"
-#include "platform/stdctrls.h"
+#include "platform/core/forms.h"
+#include "platform/qt/handles.h"
+#include "platform/core/stdctrls.h"
 
 namespace {
 

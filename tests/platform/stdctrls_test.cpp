@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "platform/forms.h"
-#include "platform/handles.h"
-#include "platform/stdctrls.h"
+#include "platform/core/forms.h"
+#include "platform/qt/handles.h"
+#include "platform/core/stdctrls.h"
 #include "tests/support/errorboxes.h"
 
 namespace {

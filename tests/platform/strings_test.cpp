@@ -1,9 +1,9 @@
-#include "platform/strings.h"
+#include "platform/core/strings.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

@@ -30,12 +30,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/datetime.h"
-#include "platform/encoding.h"
-#include "platform/exceptions.h"
-#include "platform/files.h"
-#include "platform/inifile.h"
-#include "platform/strings.h"
+#include "platform/core/datetime.h"
+#include "platform/core/encoding.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/files.h"
+#include "platform/core/inifile.h"
+#include "platform/core/strings.h"
 #include "swap/nameswap.h"
 #include "swap/swaplog.h"
 #include "tolvik/tolvik.h"

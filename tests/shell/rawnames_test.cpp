@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "platform/datetime.h"
+#include "platform/core/datetime.h"
 #include "tests/shell/windowfixture.h"
 #include "tests/support/rawnames.h"
 

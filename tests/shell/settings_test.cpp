@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 #include "tests/shell/windowfixture.h"
 #include "tests/support/heldfile.h"
 

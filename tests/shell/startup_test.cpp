@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/application.h"
-#include "platform/exceptions.h"
+#include "platform/core/application.h"
+#include "platform/core/exceptions.h"
 #include "shell/startup.h"
 #include "tests/support/errorboxes.h"
 #include "tests/support/tempfolder.h"

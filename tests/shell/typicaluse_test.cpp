@@ -3,7 +3,7 @@
 // log entry, then クリア.
 #include <QFile>
 
-#include "platform/datetime.h"
+#include "platform/core/datetime.h"
 #include "tests/shell/windowfixture.h"
 
 namespace {

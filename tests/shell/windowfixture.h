@@ -13,8 +13,8 @@
 #include <memory>
 #include <ostream>
 
-#include "platform/application.h"
-#include "platform/handles.h"
+#include "platform/core/application.h"
+#include "platform/qt/handles.h"
 #include "shell/mainform.h"
 #include "tests/support/errorboxes.h"
 #include "tests/support/tempfolder.h"

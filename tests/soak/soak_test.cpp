@@ -8,7 +8,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include "platform/datetime.h"
+#include "platform/core/datetime.h"
 #include "tests/shell/windowfixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/core/application.h"
 
 struct TErrorBoxes : TObject {
     // Caption and text of each box.

@@ -5,7 +5,7 @@
 
 #include <sys/types.h>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 enum class THold { Open, Shared, Exclusive };
 

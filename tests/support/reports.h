@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/core/application.h"
 
 struct TReports : TObject {
     std::vector<std::pair<TObject *, String>> Items;

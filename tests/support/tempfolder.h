@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 class TTempFolder {
 public:

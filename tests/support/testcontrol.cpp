@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 std::string MessageTag(UINT Msg)
 {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/forms.h"
+#include "platform/core/forms.h"
 
 // "create", "destroy", "dropfiles", or the message number.
 std::string MessageTag(UINT Msg);

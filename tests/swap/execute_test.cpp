@@ -3,7 +3,7 @@
 #include <QDirIterator>
 #include <map>
 
-#include "platform/files.h"
+#include "platform/core/files.h"
 #include "tests/swap/swapfixture.h"
 
 namespace {

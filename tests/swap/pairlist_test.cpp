@@ -1,5 +1,5 @@
 // Drops onto the pair list, the button decisions, the preview and Clear.
-#include "platform/files.h"
+#include "platform/core/files.h"
 #include "tests/swap/swapfixture.h"
 
 namespace {

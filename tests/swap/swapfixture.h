@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <ostream>
 
-#include "platform/datetime.h"
-#include "platform/strings.h"
+#include "platform/core/datetime.h"
+#include "platform/core/strings.h"
 #include "swap/nameswap.h"
 #include "tests/support/tempfolder.h"
 

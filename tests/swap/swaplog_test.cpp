@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "platform/exceptions.h"
-#include "platform/files.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/files.h"
 #include "swap/swaplog.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/unprivileged.h"

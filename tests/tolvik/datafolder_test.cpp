@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/exceptions.h"
-#include "platform/files.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/files.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
 

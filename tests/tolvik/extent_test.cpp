@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "platform/stdctrls.h"
+#include "platform/core/stdctrls.h"
 #include "tolvik/tolvik.h"
 
 namespace {

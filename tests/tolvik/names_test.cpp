@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files.h"
+#include "platform/core/files.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"

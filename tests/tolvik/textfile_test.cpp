@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/exceptions.h"
-#include "platform/files.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/files.h"
 #include "tests/support/faults/syscallfaults.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldfile.h"

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 enum class TFaultedCall { Unlink, Rename, Flock };
 
