@@ -43,7 +43,7 @@ void TControlHook::Notification(TComponent *AComponent, TOperation Operation)
 
 void TControlHook::TargetHandleChanged(THandleChange Kind)
 {
-    FHWndHookTarget = Kind == hcCreated ? FHookTarget->Handle() : 0;
+    FHWndHookTarget = Kind == hcCreated ? FHookTarget->Handle() : nullptr;
 }
 
 void TControlHook::TargetWndProc(TMessage &Message)
@@ -65,7 +65,7 @@ void TControlHook::SetHooked(bool Value)
     if (Value) {
         TWinControl *target = GetHookTarget();
         // Asking for the handle creates the target's window when it has none.
-        if (!target || target->Handle() == 0) {
+        if (!target || target->Handle() == nullptr) {
             if (FTargetType == htForm)
                 throw Exception("フック先を特定できません。");
             return;
@@ -81,7 +81,7 @@ void TControlHook::SetHooked(bool Value)
         // Whatever WindowProc holds now: hooks stacked on one control must come
         // off in the reverse order.
         FHookTarget->SetWindowProc(FOrgHookWndProc);
-        FHWndHookTarget = 0;
+        FHWndHookTarget = nullptr;
         FHookTarget = nullptr;
     }
 }

@@ -16,7 +16,7 @@ enum THandleChange { hcDestroyed, hcCreated };
 class TControlHook : public TComponent {
 public:
     // The handle remembered from a new window's WM_CREATE until its next message.
-    static constexpr HWND PendingHandle = -1;
+    static inline const HWND PendingHandle = HWND(-1);
 
     explicit TControlHook(TComponent *AOwner);
     ~TControlHook() override;
@@ -52,7 +52,7 @@ private:
     THookTarget FTargetType = htControl;
     TWinControl *FControl = nullptr;
     TWinControl *FHookTarget = nullptr;
-    HWND FHWndHookTarget = 0;
+    HWND FHWndHookTarget = nullptr;
     TWndMethod FOrgHookWndProc;
 };
 

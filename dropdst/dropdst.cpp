@@ -1,15 +1,13 @@
 #include "dropdst/dropdst.h"
 
-#include <algorithm>
 #include <array>
-#include <climits>
 
 #include "platform/core/application.h"
 
 namespace {
 // The system's path limit plus the terminating zero unit. A longer name
 // arrives cut to the limit.
-constexpr UINT NameBufferSize = PATH_MAX + 1;
+constexpr UINT NameBufferSize = MAX_PATH + 1;
 } // namespace
 
 TDropDst::TDropDst(TComponent *AOwner) : TControlHook(AOwner) {}
@@ -46,7 +44,7 @@ void TDropDst::UpdateDragAccept()
 {
     // The remembered handle only: asking the control could create a window.
     const HWND wnd = HWndHookTarget();
-    if (wnd == 0 || !IsWindow(wnd))
+    if (wnd == nullptr || !IsWindow(wnd))
         return;
     DragAcceptFiles(wnd, FAcceptDrop);
 }
@@ -56,15 +54,15 @@ void TDropDst::DoFileDrop(HDROP Drop)
     if (!FOnFileDrop)
         return;
     TStringList files;
-    std::array<char16_t, NameBufferSize> name;
+    std::array<WCHAR, NameBufferSize> name;
     const UINT count = DragQueryFileW(Drop, DRAG_QUERY_COUNT, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         DragQueryFileW(Drop, i, name.data(), NameBufferSize);
-        const auto end = std::find(name.begin(), name.end(), u'\0');
-        files.Add(String::fromUtf16(name.data(), end - name.begin()));
+        files.Add(String(name.data()));
     }
-    const TPoint point = DragQueryPoint(Drop);
-    FOnFileDrop(this, files, point.X, point.Y);
+    POINT point;
+    DragQueryPoint(Drop, &point);
+    FOnFileDrop(this, files, point.x, point.y);
 }
 
 void TDropDst::ChangeAcceptDrop(bool Value)

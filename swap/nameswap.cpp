@@ -2,6 +2,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
+#include "platform/core/winapi.h"
 #include "swap/swaplog.h"
 #include "tolvik/tolvik.h"
 
@@ -13,7 +14,7 @@ namespace {
 bool IsDroppableFile(const String &path)
 {
     for (const char16_t lineBreak : {u'\r', u'\n', u'\u0085', u'\u2028', u'\u2029'}) {
-        if (path.contains(lineBreak))
+        if (path.Contains(lineBreak))
             return false;
     }
     return FileExists(path);
@@ -97,8 +98,9 @@ void TNameSwap::BtnExecuteClick()
     const String newPath0 = FPreviewList[0];
 
     // A failed rename ends the sequence; the renames already done stay.
-    const bool success = MoveFileW(oldPath1, tempPath) && MoveFileW(oldPath0, newPath0) &&
-                         MoveFileW(tempPath, newPath1);
+    const bool success = MoveFileW(PChar(oldPath1), PChar(tempPath)) &&
+                         MoveFileW(PChar(oldPath0), PChar(newPath0)) &&
+                         MoveFileW(PChar(tempPath), PChar(newPath1));
 
     if (FPreviewList.Count() == 3)
         FPreviewList.Delete(2);

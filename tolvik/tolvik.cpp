@@ -23,7 +23,7 @@ void ResetCurrentFolder()
 
 bool IsDriveReady(const String &path)
 {
-    return path.startsWith(u'/');
+    return !path.IsEmpty() && path[0] == u'/';
 }
 
 bool FileExistsOnReadyDrive(const String &path)
@@ -33,11 +33,11 @@ bool FileExistsOnReadyDrive(const String &path)
 
 int LastCharPos(const String &sought, const String &text)
 {
-    if (sought.size() != 1)
+    if (sought.Length() != 1)
         return 0;
-    for (qsizetype i = text.size(); i > 0; --i) {
+    for (int i = text.Length(); i > 0; --i) {
         if (text[i - 1] == sought[0])
-            return int(i);
+            return i;
     }
     return 0;
 }
@@ -46,7 +46,7 @@ String ExtractBaseName(const String &path, TPathStyle style)
 {
     const String name = ExtractFileName(path, style);
     const int dot = LastCharPos(".", name);
-    return dot == 0 ? name : name.left(dot - 1);
+    return dot == 0 ? name : name.SubString(0, dot - 1);
 }
 
 void FitHorizontalExtent(TListBox &listBox)
@@ -113,7 +113,7 @@ bool PrepareDataFolder(const String &appName, bool allUsers, String *problem)
         String reason;
         if (!DirectoryExists(level) && !CreateDir(level) && errno != EEXIST)
             reason = SystemErrorText(errno);
-        if (reason.isEmpty() && IsOwnFolder(level, reason))
+        if (reason.IsEmpty() && IsOwnFolder(level, reason))
             continue;
         if (problem)
             *problem = "データフォルダ " + level + " を準備できません。" + reason;

@@ -2,13 +2,9 @@
 // and the report of exceptions that no handler caught.
 #pragma once
 
-#include <memory>
-
 #include "platform/core/component.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/forms.h"
-
-class QApplication;
 
 // Replaces the standard report: receives the sender and the exception.
 using TExceptionEvent = TMethod<void(TObject *Sender, const Exception &E)>;
@@ -28,8 +24,7 @@ public:
 
     // The main form, not a hidden window of the application, stands for the
     // program on the desktop. With Qt there is no hidden window, so the main
-    // form always does; the setting is kept for the start-up code's sake.
-    bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
+    // form always does.
     void SetMainFormOnTaskBar(bool Value) { FMainFormOnTaskBar = Value; }
 
     // Creates a form owned by the application into Reference; the first form
@@ -73,9 +68,10 @@ protected:
 
 private:
     void FormCreated(TCustomForm *Form);
+    // The system's modal error box.
+    void ShowErrorBox(const String &Caption, const String &Text);
     void DestroyComponents();
 
-    std::unique_ptr<QApplication> FQtApplication;
     TCustomForm *FMainForm = nullptr;
     bool FMainFormOnTaskBar = false;
     bool FTerminated = false;

@@ -1,6 +1,6 @@
-// Controls on Qt widgets. Every message for a control passes through its
-// WindowProc: those sent with Perform, those that the layer raises itself
-// (WM_CREATE, WM_DESTROY, posted messages) and every Qt event of its widget.
+// Controls. Every message for a control passes through its WindowProc: those
+// sent with Perform, those that the layer raises itself (WM_CREATE,
+// WM_DESTROY, posted messages) and the window system's own.
 #pragma once
 
 #include <memory>
@@ -10,8 +10,8 @@
 #include "platform/core/graphics.h"
 #include "platform/core/messages.h"
 
-class QWidget;
 class TWinControl;
+// The GUI backend's side of a window.
 class TWindowBridge;
 
 // The edge of the parent's client area that a control keeps to. The parent
@@ -111,16 +111,13 @@ public:
     // the parents' windows first, and sends WM_CREATE; a failure to create
     // propagates.
     HWND Handle();
-    bool HandleAllocated() const { return FHandle != 0; }
+    bool HandleAllocated() const { return FHandle != nullptr; }
     void HandleNeeded();
     // Sends WM_DESTROY (the children's windows go first), then the handle stops
     // naming a window. Does nothing without a window.
     void DestroyHandle();
     // Destroys the window and creates a new one, if there is a window.
     void RecreateWnd();
-
-    int ControlCount() const { return int(FControls.size()); }
-    TControl *Controls(int Index) const { return FControls.at(Index); }
 
     // The size of the area inside the frame, where the children stand.
     virtual int ClientWidth() const { return Width(); }
@@ -136,14 +133,14 @@ public:
     void SetTabOrder(int Value);
 
 protected:
-    // Makes the widget of a new window; ParentWidget is the parent's widget or
-    // nullptr for a top-level window. Subclasses provide list widgets, buttons...
-    virtual QWidget *CreateWidget(QWidget *ParentWidget);
-    // The widget is about to be destroyed with the window: a subclass keeps
-    // what it holds that the next window must show again.
-    virtual void SaveWidgetState(QWidget *) {}
-    // Hands Qt events back to Qt, apart from the drags that the shell takes for
-    // a window registered with DragAcceptFiles.
+    // Makes the window, of the control's own kind (a plain one here; list
+    // boxes, buttons...), inside the parent's window or at the top.
+    virtual void CreateWnd();
+    // The window is about to be destroyed: a subclass keeps what it holds that
+    // the next window must show again.
+    virtual void SaveWindowState() {}
+    // Hands the window system's messages back to it, apart from the drags that
+    // the shell takes for a window registered with DragAcceptFiles.
     void WndProc(TMessage &Message) override;
 
     void UpdateBounds() override;
@@ -151,11 +148,9 @@ protected:
     void EnabledChanged() override;
     void FontChanged() override;
 
-    // The widget of the window, or nullptr without one.
-    QWidget *Widget() const;
-
 private:
     friend class TControl;
+    friend class TWindowBridge;
 
     void CreateHandle();
     void InsertControl(TControl *AControl);
@@ -163,15 +158,11 @@ private:
     // Lets keyboard focus visit the windows of this control and its children
     // in tab order.
     void UpdateTabChain();
-    void CollectTabChain(std::vector<QWidget *> &Chain) const;
+    void CollectTabChain(std::vector<HWND> &Chain) const;
 
-    HWND FHandle = 0;
+    HWND FHandle = nullptr;
     std::unique_ptr<TWindowBridge> FBridge;
     std::vector<TControl *> FControls;
     std::vector<TWinControl *> FTabList;
     bool FAligning = false;
 };
-
-// Queues a message for the window; it arrives through the control's WindowProc
-// from the event loop. False when the handle names no window.
-bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);

@@ -27,9 +27,7 @@ public:
 
     const String &Caption() const { return FCaption; }
     void SetCaption(const String &Value);
-    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle Value);
-    TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle Value);
 
     int ClientWidth() const override;
@@ -60,7 +58,6 @@ public:
     // Exceptions reach the caller and leave the form open.
     void Close();
 
-    TNotifyEvent OnCreate() const { return FOnCreate; }
     void SetOnCreate(TNotifyEvent Value) { FOnCreate = Value; }
     TCloseQueryEvent OnCloseQuery() const { return FOnCloseQuery; }
     void SetOnCloseQuery(TCloseQueryEvent Value) { FOnCloseQuery = Value; }
@@ -77,7 +74,7 @@ protected:
     // through the application and the form carries on.
     void DoCreate();
 
-    QWidget *CreateWidget(QWidget *ParentWidget) override;
+    void CreateWnd() override;
     void WndProc(TMessage &Message) override;
     void UpdateBounds() override;
     void Resized() override;
@@ -88,8 +85,6 @@ private:
         bool operator==(const TFrame &) const = default;
     };
 
-    // The desktop's paste keys anywhere in the window send WM_PASTE to the form.
-    void AddPasteShortcut(QWidget *Window);
     void ApplyFlags();
     void ApplyConstraints();
     // Takes the geometry that the window system or the user gave the window;

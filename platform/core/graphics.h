@@ -4,8 +4,6 @@
 #include "platform/core/component.h"
 #include "platform/core/types.h"
 
-class QFont;
-
 // A font by face name and size in points. Every change raises OnChange.
 class TFont : public TObject {
 public:
@@ -22,13 +20,10 @@ public:
 private:
     void Changed();
 
-    String FName = QStringLiteral("Tahoma");
+    String FName = "Tahoma";
     int FSize = 8;
     TNotifyEvent FOnChange;
 };
-
-// The toolkit's font for a TFont.
-QFont QtFont(const TFont &Font);
 
 // Drawing surface of a control; here only its text measure.
 class TCanvas {

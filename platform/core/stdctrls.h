@@ -21,7 +21,6 @@ public:
 
     const String &Caption() const { return FCaption; }
     void SetCaption(const String &Value);
-    TNotifyEvent OnClick() const { return FOnClick; }
     void SetOnClick(TNotifyEvent Value) { FOnClick = Value; }
 
 protected:
@@ -39,7 +38,7 @@ public:
     using TButtonControl::TButtonControl;
 
 protected:
-    QWidget *CreateWidget(QWidget *ParentWidget) override;
+    void CreateWnd() override;
 };
 
 class TCheckBox : public TButtonControl {
@@ -50,7 +49,7 @@ public:
     void SetChecked(bool Value);
 
 protected:
-    QWidget *CreateWidget(QWidget *ParentWidget) override;
+    void CreateWnd() override;
 
 private:
     bool FChecked = false;
@@ -78,12 +77,11 @@ public:
 
     // Raised when the user changes the selection with the mouse or the keys,
     // never by the program's changes.
-    TNotifyEvent OnClick() const { return FOnClick; }
     void SetOnClick(TNotifyEvent Value) { FOnClick = Value; }
 
 protected:
-    QWidget *CreateWidget(QWidget *ParentWidget) override;
-    void SaveWidgetState(QWidget *Widget) override;
+    void CreateWnd() override;
+    void SaveWindowState() override;
     // Handles LB_SETHORIZONTALEXTENT.
     void WndProc(TMessage &Message) override;
 

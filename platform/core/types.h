@@ -65,6 +65,8 @@ TBytes Utf8(const String &text);
 String IntToStr(long long value);
 // The upper-case form by the user's locale, for comparing names without case.
 String AnsiUpperCase(const String &text);
+// The lower-case form by the user's locale.
+String AnsiLowerCase(const String &text);
 
 // Writes the text as UTF-8 (test output, diagnostics).
 std::ostream &operator<<(std::ostream &out, const String &text);

@@ -71,8 +71,8 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept);
 // into the buffer, cut to cch - 1 units, ends it with a zero unit and gives
 // the number of units copied. 0 for an unknown drop or index, or cch 0.
 UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
-// The drop point in client coordinates of the window; whether it lies in the
-// client area. (0, 0) and false for an unknown drop.
+// The drop point in client coordinates of the window, and true: a drop here
+// always lands in a client area. (0, 0) and false for an unknown drop.
 BOOL DragQueryPoint(HDROP hDrop, LPPOINT ppt);
 // Releases the drop object.
 void DragFinish(HDROP hDrop);

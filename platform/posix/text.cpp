@@ -105,15 +105,40 @@ public:
     TUserCtype(const TUserCtype &) = delete;
     TUserCtype &operator=(const TUserCtype &) = delete;
 
-    char32_t Upper(char32_t c) const
+    char32_t Map(char32_t c, bool upper) const
     {
-        return FLocale == locale_t(nullptr) ? char32_t(std::towupper(wint_t(c)))
-                                            : char32_t(towupper_l(wint_t(c), FLocale));
+        if (FLocale == locale_t(nullptr))
+            return char32_t(upper ? std::towupper(wint_t(c)) : std::towlower(wint_t(c)));
+        return char32_t(upper ? towupper_l(wint_t(c), FLocale) : towlower_l(wint_t(c), FLocale));
     }
 
 private:
     locale_t FLocale;
 };
+
+// Upper or lower case by code point.
+String MapCase(const String &text, bool upper)
+{
+    const TUserCtype ctype;
+    std::u16string result;
+    result.reserve(std::size_t(text.Length()));
+    for (int i = 0; i < text.Length(); ++i) {
+        char32_t c = text[i];
+        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.Length() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (pair)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        const char32_t mapped = surrogate ? c : ctype.Map(c, upper);
+        if (mapped >= 0x10000) {
+            result += char16_t(0xD800 + ((mapped - 0x10000) >> 10));
+            result += char16_t(0xDC00 + ((mapped - 0x10000) & 0x3FF));
+        } else {
+            result += char16_t(mapped);
+        }
+    }
+    return String(std::move(result));
+}
 
 } // namespace
 
@@ -163,26 +188,12 @@ String CodePageString(TByteView bytes, int codePage)
 
 String AnsiUpperCase(const String &text)
 {
-    // By code point.
-    const TUserCtype ctype;
-    std::u16string result;
-    result.reserve(std::size_t(text.Length()));
-    for (int i = 0; i < text.Length(); ++i) {
-        char32_t c = text[i];
-        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.Length() &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        if (pair)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-        const char32_t upper = surrogate ? c : ctype.Upper(c);
-        if (upper >= 0x10000) {
-            result += char16_t(0xD800 + ((upper - 0x10000) >> 10));
-            result += char16_t(0xDC00 + ((upper - 0x10000) & 0x3FF));
-        } else {
-            result += char16_t(upper);
-        }
-    }
-    return String(std::move(result));
+    return MapCase(text, true);
+}
+
+String AnsiLowerCase(const String &text)
+{
+    return MapCase(text, false);
 }
 
 String SystemErrorText(int error)

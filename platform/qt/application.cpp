@@ -2,19 +2,26 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QSessionManager>
-#include <exception>
+#include <memory>
 #include <utility>
 
 #include "platform/core/files.h"
 #include "platform/core/nativename.h"
+#include "platform/core/paths.h"
+#include "platform/qt/handles.h"
 
 namespace {
-TApplication TheApplication;
+
+// The toolkit, when Initialize started it.
+std::unique_ptr<QApplication> &StartedToolkit()
+{
+    static std::unique_ptr<QApplication> application;
+    return application;
+}
 
 // The program's icon: every PNG image compiled in under :/icons/. Read as PNG
 // without guessing the format, Qt loads none of its image format plugins.
@@ -33,32 +40,15 @@ QIcon ProgramIcon()
 }
 } // namespace
 
-TApplication *Application = &TheApplication;
-
-String TitleFromExeName(const String &ExePath)
-{
-    String name = QFileInfo(ExePath).fileName();
-    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
-    return name.left(1) + name.mid(1).toLower();
-}
-
-TApplication::TApplication() : TComponent(nullptr) {}
-
-TApplication::~TApplication()
-{
-    DestroyComponents();
-}
-
 void TApplication::Initialize()
 {
     if (!QCoreApplication::instance()) {
         // The program reads no command line: the toolkit gets the program's
         // name alone.
-        static QByteArray name =
-            NativeName(QFileInfo(ExeFileName()).fileName()).value_or(QByteArray());
+        static TBytes name = NativeName(ExtractFileName(ExeFileName())).value_or(TBytes());
         static int argc = 1;
         static char *argv[] = {name.data(), nullptr};
-        FQtApplication = std::make_unique<QApplication>(argc, argv);
+        StartedToolkit() = std::make_unique<QApplication>(argc, argv);
     }
     if (std::exchange(FInitialized, true))
         return;
@@ -74,12 +64,6 @@ void TApplication::Initialize()
 #endif
 }
 
-void TApplication::FormCreated(TCustomForm *Form)
-{
-    if (!FMainForm)
-        FMainForm = Form;
-}
-
 void TApplication::Run()
 {
     if (FMainForm) {
@@ -88,7 +72,7 @@ void TApplication::Run()
             QApplication::exec();
     }
     DestroyComponents();
-    FQtApplication.reset();
+    StartedToolkit().reset();
 }
 
 void TApplication::Terminate()
@@ -97,70 +81,11 @@ void TApplication::Terminate()
     QCoreApplication::quit();
 }
 
-bool TApplication::QueryEndSession()
+void TApplication::ShowErrorBox(const String &Caption, const String &Text)
 {
-    if (!FMainForm)
-        return true;
-    try {
-        return FMainForm->CloseQuery();
-    } catch (...) {
-        HandleException(FMainForm);
-        return false;
-    }
-}
-
-String TApplication::Title() const
-{
-    return TitleFromExeName(ExeFileName());
-}
-
-void TApplication::HandleException(TObject *Sender)
-{
-    const auto report = [&](const Exception &E) {
-        if (FOnException)
-            FOnException(Sender, E);
-        else
-            ShowException(E);
-    };
-    if (!std::current_exception())
-        return;
-    try {
-        throw;
-    } catch (const EAbort &) {
-    } catch (const Exception &E) {
-        report(E);
-    } catch (const std::exception &E) {
-        report(Exception(String::fromLocal8Bit(E.what())));
-    } catch (...) {
-        report(Exception(QStringLiteral("Unknown exception")));
-    }
-}
-
-void TApplication::ShowException(const Exception &E)
-{
-    String text = E.Message();
-    if (!text.isEmpty() && text.back() > u'.')
-        text += u'.';
-    if (FOnErrorBox) {
-        FOnErrorBox(Title(), text);
-        return;
-    }
     // Owned by the active window, so that a window that stays on top does not
     // hide it.
-    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QtString(Caption), QtString(Text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
-}
-
-void TApplication::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FMainForm)
-        FMainForm = nullptr;
-}
-
-void TApplication::DestroyComponents()
-{
-    while (ComponentCount() > 0)
-        delete Components(ComponentCount() - 1);
 }

@@ -10,14 +10,14 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/core/controls.h"
 #include "platform/core/nativename.h"
+#include "platform/qt/handles.h"
 
 namespace {
 
 struct TDrop {
     std::vector<String> Files;
-    TPoint Point;
+    POINT Point;
 };
 
 std::unordered_map<HDROP, TDrop> &Drops()
@@ -113,7 +113,7 @@ std::vector<String> LocalFiles(QByteArrayView list)
         const QByteArrayView line = (end < 0 ? list : list.first(end)).trimmed();
         list = end < 0 ? QByteArrayView() : list.sliced(end + 1);
         if (const std::optional<QByteArray> path = LocalFilePath(line))
-            files.push_back(FromNativeName(*path));
+            files.push_back(FromNativeName(TByteView(path->data(), std::size_t(path->size()))));
     }
     return files;
 }
@@ -152,23 +152,25 @@ bool TakeDrag(QDropEvent *event)
 
 } // namespace
 
-void DragAcceptFiles(HWND Wnd, bool Accept)
+void DragAcceptFiles(HWND hWnd, BOOL fAccept)
 {
-    QWidget *widget = FindWindowWidget(Wnd);
+    QWidget *widget = FindWindowWidget(hWnd);
     if (!widget)
         return;
-    SetWindowAcceptsFiles(Wnd, Accept);
+    SetWindowAcceptsFiles(hWnd, fAccept);
     // Qt hands a drag to the innermost widget under the cursor that accepts
     // drops: for a list that is its viewport.
-    widget->setAcceptDrops(Accept);
-    WindowClientWidget(Wnd)->setAcceptDrops(Accept);
+    widget->setAcceptDrops(fAccept);
+    WindowClientWidget(hWnd)->setAcceptDrops(fAccept);
 }
 
-HDROP CreateFileDrop(std::vector<String> Files, TPoint Point)
+HDROP CreateFileDrop(std::vector<String> Files, POINT Point)
 {
-    static HDROP last = 0;
-    Drops().emplace(++last, TDrop{std::move(Files), Point});
-    return last;
+    // 64 bits wide: the counter does not wrap round in a process's life.
+    static std::uintptr_t last = 0;
+    const auto drop = reinterpret_cast<HDROP>(++last);
+    Drops().emplace(drop, TDrop{std::move(Files), Point});
+    return drop;
 }
 
 bool PasteFileDrop(HWND Wnd)
@@ -180,38 +182,39 @@ bool PasteFileDrop(HWND Wnd)
         return false;
     const QPoint centre = WindowClientWidget(Wnd)->rect().center();
     return PostMessage(Wnd, WM_DROPFILES,
-                       CreateFileDrop(std::move(files), {centre.x(), centre.y()}), 0);
+                       WPARAM(CreateFileDrop(std::move(files), {centre.x(), centre.y()})), 0);
 }
 
-UINT DragQueryFileW(HDROP Drop, UINT File, char16_t *Buffer, UINT Count)
+UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch)
 {
-    const TDrop *drop = FindDrop(Drop);
+    const TDrop *drop = FindDrop(hDrop);
     if (!drop)
         return 0;
-    if (File == DRAG_QUERY_COUNT)
+    if (iFile == DRAG_QUERY_COUNT)
         return UINT(drop->Files.size());
-    if (File >= drop->Files.size())
+    if (iFile >= drop->Files.size())
         return 0;
-    const String &name = drop->Files[File];
-    if (!Buffer)
-        return UINT(name.size());
-    if (Count == 0)
+    const String &name = drop->Files[iFile];
+    if (!lpszFile)
+        return UINT(name.Length());
+    if (cch == 0)
         return 0;
-    const auto length = UINT(std::min<qsizetype>(name.size(), Count - 1));
-    std::copy_n(reinterpret_cast<const char16_t *>(name.utf16()), length, Buffer);
-    Buffer[length] = 0;
+    const auto length = std::min(UINT(name.Length()), cch - 1);
+    std::copy_n(name.Data(), length, lpszFile);
+    lpszFile[length] = 0;
     return length;
 }
 
-TPoint DragQueryPoint(HDROP Drop)
+BOOL DragQueryPoint(HDROP hDrop, LPPOINT ppt)
 {
-    const TDrop *drop = FindDrop(Drop);
-    return drop ? drop->Point : TPoint{};
+    const TDrop *drop = FindDrop(hDrop);
+    *ppt = drop ? drop->Point : POINT{0, 0};
+    return drop != nullptr;
 }
 
-void DragFinish(HDROP Drop)
+void DragFinish(HDROP hDrop)
 {
-    Drops().erase(Drop);
+    Drops().erase(hDrop);
 }
 
 bool ShellDragMessage(HWND Wnd, TMessage &Message)
@@ -236,7 +239,8 @@ bool ShellDragMessage(HWND Wnd, TMessage &Message)
                                  .toPoint();
         // The window exists: its own event brought us here.
         PostMessage(Wnd, WM_DROPFILES,
-                    CreateFileDrop(LocalFiles(drop->mimeData()), {point.x(), point.y()}), 0);
+                    WPARAM(CreateFileDrop(LocalFiles(drop->mimeData()), {point.x(), point.y()})),
+                    0);
         return true;
     }
     default:

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/application.h"
+#include "platform/qt/handles.h"
 
 namespace {
 TScreen TheScreen;
@@ -62,6 +63,19 @@ QAccessibleInterface *FormAccessible(const QString &, QObject *object)
         return new QAccessibleWidget(notice, QAccessible::Notification);
     return nullptr;
 }
+
+// The desktop's paste keys anywhere in the window send WM_PASTE to the form.
+void AddPasteShortcut(TCustomForm *form, QWidget *window)
+{
+    auto *paste = new QShortcut(QKeySequence::Paste, window);
+    QObject::connect(paste, &QShortcut::activated, window, [form] {
+        try {
+            form->Perform(WM_PASTE);
+        } catch (...) {
+            Application->HandleException(form);
+        }
+    });
+}
 } // namespace
 
 TScreen *Screen = &TheScreen;
@@ -77,8 +91,8 @@ TCustomForm::~TCustomForm()
 void TCustomForm::SetCaption(const String &Value)
 {
     FCaption = Value;
-    if (Widget())
-        Widget()->setWindowTitle(FCaption);
+    if (QWidget *widget = WindowWidget(this))
+        widget->setWindowTitle(QtString(FCaption));
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
@@ -122,24 +136,25 @@ void TCustomForm::SetClientSize(int AWidth, int AHeight)
 
 bool TCustomForm::Visible() const
 {
-    return Widget() && Widget()->isVisible();
+    const QWidget *widget = WindowWidget(this);
+    return widget && widget->isVisible();
 }
 
 void TCustomForm::Show()
 {
     HandleNeeded();
-    Widget()->show();
+    WindowWidget(this)->show();
 }
 
 void TCustomForm::Hide()
 {
-    if (Widget())
-        Widget()->hide();
+    if (QWidget *widget = WindowWidget(this))
+        widget->hide();
 }
 
 void TCustomForm::Announce(const String &Text)
 {
-    QWidget *widget = Widget();
+    QWidget *widget = WindowWidget(this);
     if (!widget)
         return;
     // A new notice each time, so that a text equal to the last one is spoken
@@ -149,7 +164,7 @@ void TCustomForm::Announce(const String &Text)
     delete widget->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     auto *notice = new TNoticeWidget(widget);
     notice->setObjectName(name);
-    notice->setAccessibleName(Text);
+    notice->setAccessibleName(QtString(Text));
     notice->show();
 }
 
@@ -173,7 +188,7 @@ bool TCustomForm::TitleBarOnScreen() const
 void TCustomForm::SetDefaultPlace()
 {
     StoreBounds(0, 0, Width(), Height());
-    if (QWidget *widget = Widget()) {
+    if (QWidget *widget = WindowWidget(this)) {
         widget->move(0, 0);
         widget->setAttribute(Qt::WA_Moved, false);
     }
@@ -206,16 +221,17 @@ void TCustomForm::DoCreate()
     }
 }
 
-QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
+void TCustomForm::CreateWnd()
 {
     // Once, before the first form's window can be read.
     static const bool accessible = (QAccessible::installFactory(FormAccessible), true);
     (void)accessible;
+    QWidget *parentWidget = ParentWindowWidget(this);
     auto *widget = new TFormWidget(
-        ParentWidget, ParentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
-    widget->setWindowTitle(FCaption);
-    if (!ParentWidget) {
-        AddPasteShortcut(widget);
+        parentWidget, parentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
+    widget->setWindowTitle(QtString(FCaption));
+    if (!parentWidget) {
+        AddPasteShortcut(this, widget);
         // The frame is not known before the window is shown.
         FFrame = TFrame();
         widget->resize(Width(), Height());
@@ -223,24 +239,12 @@ QWidget *TCustomForm::CreateWidget(QWidget *ParentWidget)
         if (Left() != 0 || Top() != 0)
             widget->move(HeldPlace(Left(), Top()));
     }
-    return widget;
-}
-
-void TCustomForm::AddPasteShortcut(QWidget *Window)
-{
-    auto *paste = new QShortcut(QKeySequence::Paste, Window);
-    QObject::connect(paste, &QShortcut::activated, Window, [this] {
-        try {
-            Perform(WM_PASTE);
-        } catch (...) {
-            Application->HandleException(this);
-        }
-    });
+    AttachWindow(this, widget);
 }
 
 void TCustomForm::ApplyFlags()
 {
-    QWidget *widget = Widget();
+    QWidget *widget = WindowWidget(this);
     if (!widget || !widget->isWindow())
         return;
     const Qt::WindowFlags flags = WindowFlags(FBorderStyle, FFormStyle);
@@ -255,7 +259,7 @@ void TCustomForm::ApplyFlags()
 
 void TCustomForm::WndProc(TMessage &Message)
 {
-    if (Message.Msg == WM_QTEVENT && Message.LParam == LPARAM(Widget())) {
+    if (Message.Msg == WM_QTEVENT && Message.LParam == LPARAM(WindowWidget(this))) {
         auto *event = reinterpret_cast<QEvent *>(Message.WParam);
         switch (event->type()) {
         case QEvent::Close:
@@ -281,7 +285,7 @@ void TCustomForm::WndProc(TMessage &Message)
 
 TCustomForm::TFrame TCustomForm::CurrentFrame() const
 {
-    const QWidget *widget = Widget();
+    const QWidget *widget = WindowWidget(this);
     const QRect outer = widget->frameGeometry();
     const QRect inner = widget->geometry();
     const TFrame frame{inner.left() - outer.left(), inner.top() - outer.top(),
@@ -294,14 +298,14 @@ TCustomForm::TFrame TCustomForm::CurrentFrame() const
 
 bool TCustomForm::Placing() const
 {
-    const QWidget *widget = Widget();
+    const QWidget *widget = WindowWidget(this);
     return widget->testAttribute(Qt::WA_Moved) && widget->isVisible() &&
            !widget->testAttribute(Qt::WA_Mapped);
 }
 
 void TCustomForm::ResizeClient(int AWidth, int AHeight)
 {
-    QWidget *widget = Widget();
+    QWidget *widget = WindowWidget(this);
     if (widget->testAttribute(Qt::WA_WState_Created) && widget->testAttribute(Qt::WA_Moved))
         widget->setGeometry(QRect(HeldPlace(Left(), Top()) + QPoint(FFrame.Left, FFrame.Top),
                                   QSize(AWidth, AHeight)));
@@ -326,7 +330,7 @@ void TCustomForm::ApplyConstraints()
     const QSize minSize(inner(minWidth, frameWidth, 0), inner(minHeight, frameHeight, 0));
     const QSize maxSize(inner(maxWidth, frameWidth, QWIDGETSIZE_MAX),
                         inner(maxHeight, frameHeight, QWIDGETSIZE_MAX));
-    QWidget *widget = Widget();
+    QWidget *widget = WindowWidget(this);
     // Qt would bring the window within new limits itself, at the place it last
     // heard of: first limits that hold the present size, then the new size.
     const QSize size = widget->size().expandedTo(minSize).boundedTo(maxSize);
@@ -341,7 +345,7 @@ void TCustomForm::ApplyConstraints()
 
 void TCustomForm::UpdateBounds()
 {
-    QWidget *widget = Widget();
+    QWidget *widget = WindowWidget(this);
     if (!widget || !widget->isWindow()) {
         TWinControl::UpdateBounds();
         return;
@@ -364,7 +368,7 @@ void TCustomForm::UpdateBounds()
 
 void TCustomForm::SyncBounds(bool ForceResize)
 {
-    QWidget *widget = Widget();
+    QWidget *widget = WindowWidget(this);
     if (FSyncing || !widget->isWindow())
         return;
     FSyncing = true;
@@ -408,7 +412,7 @@ TCustomForm *GetParentForm(TControl *Control)
 const TFont &TScreen::MenuFont()
 {
     const QFont font = QApplication::font("QMenu");
-    FMenuFont.SetName(font.family());
+    FMenuFont.SetName(FromQtString(font.family()));
     FMenuFont.SetSize(font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF()));
     return FMenuFont;
 }

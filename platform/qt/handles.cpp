@@ -1,6 +1,7 @@
 #include "platform/qt/handles.h"
 
 #include <QAbstractScrollArea>
+#include <cstdint>
 #include <unordered_map>
 
 namespace {
@@ -24,17 +25,18 @@ TWindowEntry *Find(HWND Wnd)
 
 } // namespace
 
-bool IsWindow(HWND Wnd)
+BOOL IsWindow(HWND hWnd)
 {
-    return Find(Wnd) != nullptr;
+    return Find(hWnd) != nullptr;
 }
 
 HWND RegisterWindow(QWidget *Widget)
 {
     // 64 bits wide: the counter does not wrap round in a process's life.
-    static HWND last = 0;
-    Windows().emplace(++last, TWindowEntry{Widget});
-    return last;
+    static std::uintptr_t last = 0;
+    const auto wnd = reinterpret_cast<HWND>(++last);
+    Windows().emplace(wnd, TWindowEntry{Widget});
+    return wnd;
 }
 
 void UnregisterWindow(HWND Wnd)
@@ -66,4 +68,21 @@ void SetWindowAcceptsFiles(HWND Wnd, bool Accept)
 {
     if (TWindowEntry *entry = Find(Wnd))
         entry->AcceptsFiles = Accept;
+}
+
+QString QtString(const String &Text)
+{
+    return QString::fromUtf16(Text.Data(), Text.Length());
+}
+
+String FromQtString(const QString &Text)
+{
+    return String(reinterpret_cast<const char16_t *>(Text.utf16()), int(Text.size()));
+}
+
+QFont QtFont(const TFont &Font)
+{
+    QFont font(QtString(Font.Name()));
+    font.setPointSize(Font.Size());
+    return font;
 }

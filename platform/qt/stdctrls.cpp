@@ -82,7 +82,7 @@ void TButtonControl::SetCaption(const String &Value)
 {
     FCaption = Value;
     if (HandleAllocated())
-        static_cast<QAbstractButton *>(Widget())->setText(FCaption);
+        static_cast<QAbstractButton *>(WindowWidget(this))->setText(QtString(FCaption));
 }
 
 void TButtonControl::Click()
@@ -95,29 +95,29 @@ void TButtonControl::Click()
     }
 }
 
-QWidget *TButton::CreateWidget(QWidget *ParentWidget)
+void TButton::CreateWnd()
 {
-    auto *button = new TPushButton(Caption(), ParentWidget);
+    auto *button = new TPushButton(QtString(Caption()), ParentWindowWidget(this));
     button->setAutoDefault(false);
     button->setDefault(false);
     QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
-    return button;
+    AttachWindow(this, button);
 }
 
 void TCheckBox::SetChecked(bool Value)
 {
     FChecked = Value;
     if (HandleAllocated())
-        static_cast<QCheckBox *>(Widget())->setChecked(FChecked);
+        static_cast<QCheckBox *>(WindowWidget(this))->setChecked(FChecked);
 }
 
-QWidget *TCheckBox::CreateWidget(QWidget *ParentWidget)
+void TCheckBox::CreateWnd()
 {
-    auto *box = new QCheckBox(Caption(), ParentWidget);
+    auto *box = new QCheckBox(QtString(Caption()), ParentWindowWidget(this));
     box->setChecked(FChecked);
     QObject::connect(box, &QCheckBox::toggled, box, [this](bool checked) { FChecked = checked; });
     QObject::connect(box, &QCheckBox::clicked, box, [this] { Click(); });
-    return box;
+    AttachWindow(this, box);
 }
 
 // --- TListBox ---------------------------------------------------------------
@@ -137,13 +137,13 @@ int TListBox::TListBoxStrings::Count() const
 String TListBox::TListBoxStrings::Get(int index) const
 {
     const QListWidgetItem *item = ListWidget(FListBox)->item(index);
-    return item ? item->text() : String();
+    return item ? FromQtString(item->text()) : String();
 }
 
 void TListBox::TListBoxStrings::Insert(int index, const String &text)
 {
     const TProgramChange change(FListBox);
-    ListWidget(FListBox)->insertItem(index, text);
+    ListWidget(FListBox)->insertItem(index, QtString(text));
 }
 
 void TListBox::TListBoxStrings::Delete(int index)
@@ -183,32 +183,32 @@ void TListBox::SetAccessibleName(const String &Value)
 {
     FAccessibleName = Value;
     if (HandleAllocated())
-        Widget()->setAccessibleName(FAccessibleName);
+        WindowWidget(this)->setAccessibleName(QtString(FAccessibleName));
 }
 
-QWidget *TListBox::CreateWidget(QWidget *ParentWidget)
+void TListBox::CreateWnd()
 {
-    auto *list = new TListWidget(ParentWidget);
-    list->setAccessibleName(FAccessibleName);
+    auto *list = new TListWidget(ParentWindowWidget(this));
+    list->setAccessibleName(QtString(FAccessibleName));
     for (const String &row : FSavedRows)
-        list->addItem(row);
+        list->addItem(QtString(row));
     if (FSavedIndex >= 0)
         list->setCurrentRow(FSavedIndex);
     list->SetHorizontalExtent(FSavedExtent);
     FSavedRows.clear();
     QObject::connect(list, &QListWidget::itemSelectionChanged, list,
                      [this] { SelectionChanged(); });
-    return list;
+    AttachWindow(this, list);
 }
 
-void TListBox::SaveWidgetState(QWidget *Widget)
+void TListBox::SaveWindowState()
 {
-    auto *list = static_cast<TListWidget *>(Widget);
+    auto *list = static_cast<TListWidget *>(WindowWidget(this));
     // Nothing that the widget's destruction does is the user's selection.
     QObject::disconnect(list, &QListWidget::itemSelectionChanged, nullptr, nullptr);
     FSavedRows.clear();
     for (int i = 0; i < list->count(); ++i)
-        FSavedRows.push_back(list->item(i)->text());
+        FSavedRows.push_back(FromQtString(list->item(i)->text()));
     FSavedIndex = ItemIndex();
     FSavedExtent = list->HorizontalExtent();
 }

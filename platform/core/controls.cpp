@@ -1,0 +1,244 @@
+#include "platform/core/controls.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+// --- TControl ---------------------------------------------------------------
+
+TControl::TControl(TComponent *AOwner)
+    : TComponent(AOwner), FWindowProc(TWndMethod::Bind<&TControl::WndProc>(this))
+{
+    FFont.SetOnChange(TNotifyEvent::Bind<&TControl::FontChange>(this));
+}
+
+TControl::~TControl()
+{
+    if (FParent)
+        FParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl *AParent)
+{
+    if (AParent == FParent)
+        return;
+    if (FParent)
+        FParent->RemoveControl(this);
+    FParent = AParent;
+    if (FParent) {
+        FParent->InsertControl(this);
+        if (FParentFont)
+            ParentFontChanged();
+        FParent->Realign();
+    }
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
+        return;
+    const int oldWidth = FWidth;
+    const int oldHeight = FHeight;
+    StoreBounds(ALeft, ATop, AWidth, AHeight);
+    UpdateBounds();
+    if (FParent)
+        FParent->Realign();
+    if (FWidth != oldWidth || FHeight != oldHeight)
+        Resized();
+}
+
+void TControl::StoreBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+}
+
+void TControl::SetAlign(TAlign Value)
+{
+    if (Value == FAlign)
+        return;
+    FAlign = Value;
+    if (FParent)
+        FParent->Realign();
+}
+
+void TControl::SetEnabled(bool Value)
+{
+    if (Value == FEnabled)
+        return;
+    FEnabled = Value;
+    EnabledChanged();
+}
+
+void TControl::SetParentFont(bool Value)
+{
+    FParentFont = Value;
+    if (FParentFont && FParent)
+        ParentFontChanged();
+}
+
+void TControl::FontChange(TObject *)
+{
+    if (!FTakingParentFont)
+        FParentFont = false;
+    FontChanged();
+}
+
+void TControl::ParentFontChanged()
+{
+    FTakingParentFont = true;
+    FFont.Assign(FParent->Font());
+    FTakingParentFont = false;
+}
+
+LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    TMessage message{Msg, WParam, LParam, 0};
+    FWindowProc(message);
+    return message.Result;
+}
+
+void TControl::WndProc(TMessage &) {}
+
+// --- TWinControl ------------------------------------------------------------
+
+void TWinControl::SetParent(TWinControl *AParent)
+{
+    if (AParent == Parent())
+        return;
+    // The widget lives inside the old parent's widget.
+    DestroyHandle();
+    TControl::SetParent(AParent);
+    if (AParent && AParent->HandleAllocated())
+        HandleNeeded();
+}
+
+HWND TWinControl::Handle()
+{
+    HandleNeeded();
+    return FHandle;
+}
+
+void TWinControl::HandleNeeded()
+{
+    if (FHandle)
+        return;
+    // Creating the parent's window creates this one as well.
+    if (Parent())
+        Parent()->HandleNeeded();
+    if (!FHandle)
+        CreateHandle();
+}
+
+void TWinControl::RecreateWnd()
+{
+    if (!FHandle)
+        return;
+    DestroyHandle();
+    HandleNeeded();
+}
+
+void TWinControl::Resized()
+{
+    Realign();
+}
+
+void TWinControl::AfterLoad()
+{
+    TControl::AfterLoad();
+    Realign();
+}
+
+void TWinControl::Realign()
+{
+    // Placing a child asks its parent to realign again. While the properties
+    // are loaded, the designed bounds decide the order from each edge.
+    if (FAligning || (ComponentState() & csLoading))
+        return;
+    FAligning = true;
+    struct TDone {
+        bool &Flag;
+        ~TDone() { Flag = false; }
+    } done{FAligning};
+
+    int left = 0;
+    int top = 0;
+    int right = ClientWidth();
+    int bottom = ClientHeight();
+    for (const TAlign align : {alBottom, alLeft, alRight, alClient}) {
+        std::vector<TControl *> aligned;
+        for (TControl *control : FControls) {
+            if (control->Align() == align)
+                aligned.push_back(control);
+        }
+        // Those nearest to their edge go first; ties keep the order of the children.
+        const auto key = [align](const TControl *c) {
+            switch (align) {
+            case alBottom:
+                return -(c->Top() + c->Height());
+            case alLeft:
+                return c->Left();
+            case alRight:
+                return -(c->Left() + c->Width());
+            default:
+                return 0;
+            }
+        };
+        std::stable_sort(aligned.begin(), aligned.end(),
+                         [&](const TControl *a, const TControl *b) { return key(a) < key(b); });
+        for (TControl *c : aligned) {
+            const int width = std::max(0, right - left);
+            const int height = std::max(0, bottom - top);
+            switch (align) {
+            case alBottom:
+                c->SetBounds(left, bottom - c->Height(), width, c->Height());
+                bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetBounds(left, top, c->Width(), height);
+                left += c->Width();
+                break;
+            case alRight:
+                c->SetBounds(right - c->Width(), top, c->Width(), height);
+                right -= c->Width();
+                break;
+            default:
+                c->SetBounds(left, top, width, height);
+                break;
+            }
+        }
+    }
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!Parent())
+        return -1;
+    const auto &list = Parent()->FTabList;
+    return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int Value)
+{
+    if (!Parent())
+        return;
+    auto &list = Parent()->FTabList;
+    list.erase(std::find(list.begin(), list.end(), this));
+    Value = std::clamp(Value, 0, int(list.size()));
+    list.insert(list.begin() + Value, this);
+    UpdateTabChain();
+}
+
+void TWinControl::InsertControl(TControl *AControl)
+{
+    FControls.push_back(AControl);
+    if (auto *control = dynamic_cast<TWinControl *>(AControl))
+        FTabList.push_back(control);
+}
+
+void TWinControl::RemoveControl(TControl *AControl)
+{
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
+    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), AControl), FTabList.end());
+}
