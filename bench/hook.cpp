@@ -1,9 +1,10 @@
 // Messages per second through a control's WindowProc, bare and with a drop
 // target hooked in front. The difference per message is the hook's cost.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 #include "dropdst/dropdst.h"
+#include "platform/core/application.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ BENCHMARK(BM_WindowProcThroughDropTarget);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Windows without a screen, unless the caller chose a platform.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Application->Initialize();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,15 +4,13 @@
 // unlogged one as the log grows.
 //
 //   ./build/bench/bench_swap
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/folder.h"
 #include "platform/core/paths.h"
 #include "platform/core/strings.h"
 #include "swap/nameswap.h"
@@ -43,32 +41,30 @@ public:
     explicit TSwapBench(bool log)
     {
         FView.Log = log;
-        FA = MakeFile(QStringLiteral("a.txt"));
-        FB = MakeFile(QStringLiteral("b.txt"));
+        FA = MakeFile("a.txt");
+        FB = MakeFile("b.txt");
         TStringList dropped;
         dropped.Add(FB);
         dropped.Add(FA);
         FSwap.DropDstFileDrop(dropped);
-        UserDataPath = FDir.path() + QStringLiteral("/data/");
-        QDir().mkpath(UserDataPath);
+        ::mkdir(FDir.Native("data").c_str(), 0700);
+        UserDataPath = FDir.Path("data/");
     }
 
     void Click() { FSwap.BtnExecuteClick(); }
     bool Ready() const { return FView.ExecuteEnabled(); }
     const String &A() const { return FA; }
     const String &B() const { return FB; }
-    String LogPath() const { return UserDataPath + QStringLiteral("Ralvesto.log"); }
+    std::string LogPath() const { return FDir.Native("data/Ralvesto.log"); }
 
 private:
-    String MakeFile(const String &name)
+    String MakeFile(const std::string &name)
     {
-        QFile file(FDir.filePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.write("x");
-        return file.fileName();
+        WriteWholeFile(FDir.Native(name), "x");
+        return FDir.Path(name);
     }
 
-    QTemporaryDir FDir;
+    TBenchFolder FDir;
     String FA, FB;
     TStringList FPairList, FPreviewList;
     TBenchView FView;
@@ -90,15 +86,15 @@ BENCHMARK(SwapClick)->Unit(benchmark::kMicrosecond);
 void ThreeRenamesAndSync(benchmark::State &state)
 {
     TSwapBench bench(false);
-    const QByteArray a = QFile::encodeName(bench.A());
-    const QByteArray b = QFile::encodeName(bench.B());
-    const QByteArray temp = b + ".temp";
-    const QByteArray folder = QFile::encodeName(ExtractFilePath(bench.A()));
+    const TBytes a = Utf8(bench.A());
+    const TBytes b = Utf8(bench.B());
+    const TBytes temp = b + ".temp";
+    const TBytes folder = Utf8(ExtractFilePath(bench.A()));
     for (auto _ : state) {
-        int failed = renameat2(AT_FDCWD, b, AT_FDCWD, temp, RENAME_NOREPLACE);
-        failed |= renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_NOREPLACE);
-        failed |= renameat2(AT_FDCWD, temp, AT_FDCWD, a, RENAME_NOREPLACE);
-        const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int failed = renameat2(AT_FDCWD, b.c_str(), AT_FDCWD, temp.c_str(), RENAME_NOREPLACE);
+        failed |= renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE);
+        failed |= renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, a.c_str(), RENAME_NOREPLACE);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         failed |= fd < 0 || ::fsync(fd) != 0;
         ::close(fd);
         if (failed != 0) {
@@ -113,23 +109,18 @@ BENCHMARK(ThreeRenamesAndSync)->Unit(benchmark::kMicrosecond);
 void LoggedSwap(benchmark::State &state)
 {
     TSwapBench bench(true);
-    TStringList log;
-    for (int i = 0; i < state.range(0); ++i) {
-        log.Add(QStringLiteral("(2024/03/05 14:07:09)"));
-        log.Add(bench.A() + QStringLiteral(" -> ") + bench.B());
-        log.Add(bench.B() + QStringLiteral(" -> ") + bench.A());
-        log.Add(String());
-    }
-    const QByteArray bytes = log.ToBytes(TEncoding::ANSI());
+    const TBytes entry = "(2024/03/05 14:07:09)\r\n" + Utf8(bench.A()) + " -> " + Utf8(bench.B()) +
+                         "\r\n" + Utf8(bench.B()) + " -> " + Utf8(bench.A()) + "\r\n\r\n";
+    TBytes bytes = "\xEF\xBB\xBF";
+    for (int i = 0; i < state.range(0); ++i)
+        bytes += entry;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile file(bench.LogPath());
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
-        file.flush();
+        WriteWholeFile(bench.LogPath(), bytes);
         // Synced here so that the timed save's sync does not flush this write too.
-        ::fsync(file.handle());
-        file.close();
+        const int fd = ::open(bench.LogPath().c_str(), O_RDONLY | O_CLOEXEC);
+        ::fsync(fd);
+        ::close(fd);
         state.ResumeTiming();
         bench.Click();
     }

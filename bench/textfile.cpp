@@ -2,16 +2,15 @@
 // the whole file, add the lines, save the whole file), against the floor: the
 // same bytes read, written to a temporary file, synced and renamed with raw
 // POSIX calls. Arguments are the log's starting size in bytes.
-#include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/folder.h"
 #include "tolvik/tolvik.h"
 
 namespace {
@@ -22,22 +21,20 @@ const char Entry[] = "2024/05/01 12:34:56\r\n"
                      "\r\n";
 
 // A log of about the given size, made of whole entries.
-QString MakeLog(const QTemporaryDir &dir, qint64 size)
+std::string MakeLog(const TBenchFolder &dir, std::int64_t size)
 {
-    const QString path = dir.filePath("Ralvesto.log");
-    QByteArray bytes("\xEF\xBB\xBF");
-    while (bytes.size() < size)
+    const std::string path = dir.Native("Ralvesto.log");
+    std::string bytes = "\xEF\xBB\xBF";
+    while (std::int64_t(bytes.size()) < size)
         bytes += Entry;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write the log");
+    WriteWholeFile(path, bytes);
     return path;
 }
 
 void AppendEntry(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = MakeLog(dir, state.range(0));
+    const TBenchFolder dir;
+    const String path = FromNativeName(MakeLog(dir, state.range(0)));
     for (auto _ : state) {
         TStringList list;
         LoadStringsFromFile(list, path, TEncoding::ANSI());
@@ -51,46 +48,46 @@ void AppendEntry(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void CheckedWrite(int fd, const QByteArray &bytes)
+void CheckedWrite(int fd, const std::string &bytes)
 {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0)
             throw std::runtime_error("write failed");
-        done += n;
+        done += std::size_t(n);
     }
 }
 
 void PosixFloor(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(MakeLog(dir, state.range(0)));
-    const QByteArray temp = path + ".tmp";
+    const TBenchFolder dir;
+    const std::string path = MakeLog(dir, state.range(0));
+    const std::string temp = path + ".tmp";
     for (auto _ : state) {
-        const int in = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat status {};
         ::fstat(in, &status);
-        QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::read(in, bytes.data() + done, size_t(bytes.size() - done));
+        std::string bytes(std::size_t(status.st_size), '\0');
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::read(in, bytes.data() + done, bytes.size() - done);
             if (n <= 0)
                 throw std::runtime_error("read failed");
-            done += n;
+            done += std::size_t(n);
         }
         ::close(in);
         bytes += Entry;
-        const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         CheckedWrite(out, bytes);
         ::fsync(out);
         ::close(out);
-        ::rename(temp.constData(), path.constData());
+        ::rename(temp.c_str(), path.c_str());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
 void Sizes(benchmark::internal::Benchmark *bench)
 {
-    for (const qint64 size : {10LL << 10, 100LL << 10, 1LL << 20, 10LL << 20})
+    for (const std::int64_t size : {10LL << 10, 100LL << 10, 1LL << 20, 10LL << 20})
         bench->Arg(size);
     bench->Unit(benchmark::kMillisecond)->UseRealTime();
 }
