@@ -23,7 +23,7 @@ public:
     void Initialize();
 
     // The main form, not a hidden window of the application, stands for the
-    // program on the desktop. With Qt there is no hidden window, so the main
+    // program on the desktop. On Linux there is no hidden window, so the main
     // form always does.
     void SetMainFormOnTaskBar(bool Value) { FMainFormOnTaskBar = Value; }
 

@@ -107,7 +107,7 @@ void TWinControl::SetParent(TWinControl *AParent)
 {
     if (AParent == Parent())
         return;
-    // The widget lives inside the old parent's widget.
+    // The window lives inside the old parent's window.
     DestroyHandle();
     TControl::SetParent(AParent);
     if (AParent && AParent->HandleAllocated())

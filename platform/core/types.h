@@ -30,18 +30,36 @@ public:
     String(const wchar_t *text, int length);
 #endif
 
-    int Length() const { return int(FText.size()); }
-    bool IsEmpty() const { return FText.empty(); }
-    char16_t operator[](int index) const { return FText[std::size_t(index)]; }
+    int Length() const
+    {
+        return int(FText.size());
+    }
+    bool IsEmpty() const
+    {
+        return FText.empty();
+    }
+    char16_t operator[](int index) const
+    {
+        return FText[std::size_t(index)];
+    }
     // The units, ended by a zero unit.
-    const char16_t *Data() const { return FText.c_str(); }
-    operator std::u16string_view() const { return FText; }
+    const char16_t *Data() const
+    {
+        return FText.c_str();
+    }
+    operator std::u16string_view() const
+    {
+        return FText;
+    }
 
     // The part of count units (to the end when fewer remain) from start.
     String SubString(int start, int count = -1) const;
     // The position of the first unit c at or after from, or -1.
     int IndexOf(char16_t c, int from = 0) const;
-    bool Contains(char16_t c) const { return IndexOf(c) >= 0; }
+    bool Contains(char16_t c) const
+    {
+        return IndexOf(c) >= 0;
+    }
     // The position of the last unit that is one of the delimiters, or -1.
     int LastDelimiter(const String &delimiters) const;
 
@@ -50,7 +68,10 @@ public:
         FText += other.FText;
         return *this;
     }
-    friend String operator+(String left, const String &right) { return left += right; }
+    friend String operator+(String left, const String &right)
+    {
+        return left += right;
+    }
     // Unit by unit.
     friend bool operator==(const String &, const String &) = default;
     friend std::strong_ordering operator<=>(const String &, const String &) = default;

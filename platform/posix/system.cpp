@@ -76,7 +76,7 @@ void CreateMissingFolders(const String &path)
 // The folder that user-dirs.dirs gives for the key ("DOCUMENTS" for the line
 // XDG_DOCUMENTS_DIR="$HOME/Documents"), read as bytes; the default folder
 // under the home folder when the file is missing or names none. The rules
-// are Qt's: the last line for the key counts, the value may be quoted, a
+// are those of the desktop's readers: the last line for the key counts, the value may be quoted, a
 // leading "$HOME" stands for the home folder, one trailing separator goes.
 String UserDirsFolder(TByteView key, const String &fallback)
 {
