@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and running the program need
-# ("program"), or those and what the tests, fuzzers and benchmarks need ("all",
-# the default). Does nothing when they are all present.
-# Usage: install-deps.sh [program|all]
+# ("program"), those and what the tests, fuzzers and benchmarks need ("all",
+# the default), or what the platform core and its tests need without Qt
+# ("core"). Does nothing when they are all present.
+# Usage: install-deps.sh [program|all|core]
 set -euo pipefail
 
 # qt6-wayland runs the window natively on Wayland; the font draws its Japanese.
@@ -10,6 +11,7 @@ program=(
     build-essential cmake ninja-build
     qt6-base-dev libgl-dev qt6-wayland fonts-ipafont-gothic
 )
+core=(build-essential cmake ninja-build libgtest-dev libgmock-dev locales)
 tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
@@ -20,7 +22,8 @@ tests=(
 case ${1:-all} in
     program) packages=("${program[@]}") ;;
     all) packages=("${program[@]}" "${tests[@]}") ;;
-    *) echo "usage: $0 [program|all]" >&2; exit 2 ;;
+    core) packages=("${core[@]}") ;;
+    *) echo "usage: $0 [program|all|core]" >&2; exit 2 ;;
 esac
 
 missing=()
