@@ -227,7 +227,8 @@ void TStringList::Clear()
 {
     FLines.clear();
     FTexts.clear();
-    FLoaded.clear();
+    // A long file's buffer goes with the rows.
+    FLoaded = TBytes();
 }
 
 std::optional<TStrings::TStoredRow> TStringList::StoredRow(int index,
