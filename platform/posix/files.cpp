@@ -538,7 +538,7 @@ bool ProbeExclusive(const String &path)
     throw EFCreateError(path, SystemErrorText(errno));
 }
 
-void WriteFileAtomic(const String &path, const TBytes &bytes)
+void WriteFileAtomic(const String &path, TByteView bytes)
 {
     WriteFileAtomic(path, [&](const TByteSink &sink) { sink(bytes); });
 }
