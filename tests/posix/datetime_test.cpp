@@ -1,14 +1,12 @@
 // The local clock and the date-time text.
-#include <QDateTime>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
 #include "platform/core/datetime.h"
+#include "tests/support/environment.h"
+#include "tests/support/locales.h"
+#include "tests/support/tempfolder.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -18,7 +16,7 @@ namespace {
 
 TEST(DateTimeToStr, LeavesTheTimeOutOnlyAtExactlyMidnight)
 {
-    const TFormatSettings settings{QStringLiteral("%Y/%m/%d"), QStringLiteral("%H:%M:%S")};
+    const TFormatSettings settings{"%Y/%m/%d", "%H:%M:%S"};
     struct Case {
         TDateTime value;
         const char *text;
@@ -33,7 +31,7 @@ TEST(DateTimeToStr, LeavesTheTimeOutOnlyAtExactlyMidnight)
         {{1999, 12, 31, 14, 7, 9, 123}, "1999/12/31 14:07:09"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DateTimeToStr(c.value, settings), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(DateTimeToStr(c.value, settings), String(c.text)) << c.text;
 }
 
 TEST(DateTimeToStr, FollowsTheFormatsGiven)
@@ -49,83 +47,78 @@ TEST(DateTimeToStr, FollowsTheFormatsGiven)
         {"", "%H", " 14"},
     };
     for (const Case &c : cases) {
-        const TFormatSettings settings{QString::fromUtf8(c.date), QString::fromUtf8(c.time)};
-        EXPECT_EQ(DateTimeToStr(tuesday, settings), QString::fromUtf8(c.text)) << c.text;
+        const TFormatSettings settings{c.date, c.time};
+        EXPECT_EQ(DateTimeToStr(tuesday, settings), String(c.text)) << c.text;
     }
 
     // A text longer than any first guess at its size comes out whole.
-    const TFormatSettings longDate{QStringLiteral("%Y-").repeated(300), QStringLiteral("%H")};
-    EXPECT_EQ(DateTimeToStr(tuesday, longDate), QStringLiteral("2024-").repeated(300) + " 14");
+    TFormatSettings longDate{String(), "%H"};
+    String longText;
+    for (int i = 0; i < 300; ++i) {
+        longDate.ShortDateFormat += "%Y-";
+        longText += "2024-";
+    }
+    EXPECT_EQ(DateTimeToStr(tuesday, longDate), longText + " 14");
+}
+
+// The local date and time as a number that grows with it, to the millisecond.
+long long Moment(const TDateTime &t)
+{
+    const long long days = (t.Year * 13LL + t.Month) * 32 + t.Day;
+    return (((days * 24 + t.Hour) * 60 + t.Minute) * 60 + t.Second) * 1000 + t.MilliSecond;
+}
+
+// The local time of the system clock, read by the C library.
+long long SystemMoment()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    return Moment({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                   local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000)});
 }
 
 TEST(Now, ReadsTheLocalSystemClockUnlessAnotherIsSet)
 {
-    const auto toQt = [](const TDateTime &t) {
-        return QDateTime(QDate(t.Year, t.Month, t.Day),
-                         QTime(t.Hour, t.Minute, t.Second, t.MilliSecond));
-    };
-    const QDateTime before = QDateTime::currentDateTime();
+    const long long before = SystemMoment();
     const TDateTime now = Now();
-    const QDateTime after = QDateTime::currentDateTime();
-    EXPECT_LE(before, toQt(now));
-    EXPECT_LE(toQt(now), after);
+    const long long after = SystemMoment();
+    EXPECT_LE(before, Moment(now));
+    EXPECT_LE(Moment(now), after);
 
     const TDateTime fixed{2001, 2, 3, 4, 5, 6, 7};
     SetClock([fixed] { return fixed; });
     EXPECT_EQ(Now(), fixed);
     SetClock({});
-    EXPECT_LE(before, toQt(Now()));
+    EXPECT_LE(before, Moment(Now()));
 }
-
-// Sets an environment variable for the length of a scope.
-class TEnvironmentValue {
-public:
-    TEnvironmentValue(const char *name, const char *value) : FName(name)
-    {
-        if (const char *old = std::getenv(name))
-            FOld = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~TEnvironmentValue() { FOld ? setenv(FName, FOld->c_str(), 1) : unsetenv(FName); }
-    TEnvironmentValue(const TEnvironmentValue &) = delete;
-    TEnvironmentValue &operator=(const TEnvironmentValue &) = delete;
-
-private:
-    const char *FName;
-    std::optional<std::string> FOld;
-};
 
 TEST(FormatSettings, AreTheUsersTimeFormats)
 {
-    const String localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
-    if (localedef.isEmpty())
-        GTEST_SKIP() << "localedef is not installed, so no user locale can be built";
-    QTemporaryDir locales;
-    ASSERT_TRUE(locales.isValid());
-    const int status = QProcess::execute(
-        localedef, {QStringLiteral("-i"), QStringLiteral("ja_JP"), QStringLiteral("-f"),
-                    QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("ja_JP.UTF-8"))});
-    if (status != 0)
-        GTEST_SKIP() << "the ja_JP locale source is not installed (package locales)";
+    const TTempFolder locales;
+    const std::string missing = BuildUtf8Locale(locales.Path(), "ja_JP");
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
 
 #ifdef __SANITIZE_ADDRESS__
     // glibc's newlocale never frees its copy of LOCPATH.
     const __lsan::ScopedDisabler ignoreLocalePathLeak;
 #endif
-    const TEnvironmentValue path("LOCPATH", locales.path().toLocal8Bit().constData());
+    const TEnvironmentValue path("LOCPATH", NativePath(locales.Path()).c_str());
     const TEnvironmentValue all("LC_ALL", nullptr);
     {
         const TEnvironmentValue time("LC_TIME", "ja_JP.UTF-8");
         const TFormatSettings settings = TFormatSettings::Create();
-        EXPECT_EQ(settings.ShortDateFormat, QStringLiteral("%Y年%m月%d日"));
-        EXPECT_EQ(settings.LongTimeFormat, QStringLiteral("%H時%M分%S秒"));
+        EXPECT_EQ(settings.ShortDateFormat, String("%Y年%m月%d日"));
+        EXPECT_EQ(settings.LongTimeFormat, String("%H時%M分%S秒"));
     }
     {
         // A locale that cannot be loaded gives the formats of the "C" locale.
         const TEnvironmentValue time("LC_TIME", "xx_NOWHERE.UTF-8");
         const TFormatSettings settings = TFormatSettings::Create();
-        EXPECT_EQ(settings.ShortDateFormat, QStringLiteral("%m/%d/%y"));
-        EXPECT_EQ(settings.LongTimeFormat, QStringLiteral("%H:%M:%S"));
+        EXPECT_EQ(settings.ShortDateFormat, String("%m/%d/%y"));
+        EXPECT_EQ(settings.LongTimeFormat, String("%H:%M:%S"));
     }
 }
 
