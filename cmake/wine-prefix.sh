@@ -1,23 +1,38 @@
-#!/usr/bin/env bash
-# Makes a headless Wine prefix once; later calls return at once. Runs safely
-# from parallel tests: the first caller builds it, the others wait.
+#!/bin/sh
+# Readies a headless Wine prefix for running tests: makes it on first use and
+# starts its wineserver. Safe from parallel tests: one caller does the work
+# while the others wait for it.
 # Usage: wine-prefix.sh <prefix>
-set -euo pipefail
+#
+# Windows' code page follows LC_ALL given to wine (LANG and LC_CTYPE only when
+# the Linux locale is installed): LC_ALL=ja_JP.UTF-8 gives GetACP() 932.
+set -eu
 prefix=${1:?usage: wine-prefix.sh <prefix>}
-[ -f "$prefix/.ready" ] && exit 0
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-[ -f "$prefix/.ready" ] && exit 0
-
-rm -rf "$prefix"
-export WINEPREFIX=$prefix WINEDEBUG=-all
+export WINEPREFIX="$prefix" WINEDEBUG=-all
 # No Mono or Gecko download prompts, no menu entries in the user's desktop.
 export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 unset DISPLAY WAYLAND_DISPLAY
-# Without a display Wine gives windows to the null driver, which tests need;
-# naming it also keeps a desktop session's X server out of the tests.
-wine wineboot -i >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-wineserver -w
-touch "$prefix/.ready"
+# Wine's processes outlive this script: no output of ours, and not the lock.
+quiet() { "$@" </dev/null >/dev/null 2>&1 9>&-; }
+
+if [ ! -f "$prefix/.ready" ]; then
+    rm -rf "$prefix"
+    # Wine 8 finds no graphics driver without a display and then fails every
+    # CreateWindow; the null driver gives working windows that nobody sees.
+    quiet env LC_ALL=C.UTF-8 wine wineboot -i
+    quiet wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
+    quiet wineserver -w
+    touch "$prefix/.ready"
+fi
+
+# Wine stops its server and background processes as soon as a program ends,
+# and those processes keep the program's output open, so ctest would wait
+# for them after every test and start Wine anew for the next one. A server
+# that stays 30 seconds, with its processes started here, away from the
+# tests' output, saves that.
+if quiet wineserver -p30; then
+    quiet wine cmd /c exit
+fi

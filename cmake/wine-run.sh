@@ -1,12 +1,13 @@
-#!/usr/bin/env bash
+#!/bin/sh
 # Runs a Windows program under Wine in the given prefix, quietly and without a
-# display; the exit status is the program's.
+# display; the exit status is the program's. Plain sh: bash would warn about
+# the LC_ALL that tests pass to choose Windows' code page (see wine-prefix.sh).
 # Usage: wine-run.sh <prefix> <program.exe> [arguments...]
-set -euo pipefail
+set -eu
 prefix=${1:?usage: wine-run.sh <prefix> <program.exe> [arguments...]}
 shift
 "$(dirname "$0")/wine-prefix.sh" "$prefix"
-export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
+export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 unset DISPLAY WAYLAND_DISPLAY
 exec wine "$@"
