@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and running the program need
 # ("program"), those and what the tests, fuzzers and benchmarks need ("all",
-# the default), or what the platform core and its tests need without Qt
-# ("core"). Does nothing when they are all present.
-# Usage: install-deps.sh [program|all|core]
+# the default), what the platform core and its tests need without Qt
+# ("core"), or what cross-building for Windows and testing under Wine need
+# ("windows"). Does nothing when they are all present.
+# Usage: install-deps.sh [program|all|core|windows]
 set -euo pipefail
 
 # qt6-wayland runs the window natively on Wayland; the font draws its Japanese.
@@ -18,12 +19,20 @@ tests=(
     strace python3 bindfs locales appstream desktop-file-utils
     xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xclip xdotool
 )
+# The posix g++ has std::thread; binutils brings windres. GoogleTest comes as
+# source and is built with the cross compiler; zip packs the release.
+windows=(
+    cmake ninja-build
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 googletest zip
+)
 
 case ${1:-all} in
     program) packages=("${program[@]}") ;;
     all) packages=("${program[@]}" "${tests[@]}") ;;
     core) packages=("${core[@]}") ;;
-    *) echo "usage: $0 [program|all|core]" >&2; exit 2 ;;
+    windows) packages=("${windows[@]}") ;;
+    *) echo "usage: $0 [program|all|core|windows]" >&2; exit 2 ;;
 esac
 
 missing=()
