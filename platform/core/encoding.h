@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "platform/core/types.h"
+#include "platform/core/winapi.h"
 
+// UTF-8 is the system's CP_UTF8 (winapi.h).
 class TEncoding {
 public:
     static constexpr int CP_UTF16LE = 1200;
     static constexpr int CP_UTF16BE = 1201;
     static constexpr int CP_LATIN1 = 28591;
-    static constexpr int CP_UTF8 = 65001;
 
     // The encoding of the system's ANSI code page (UTF-8, code page 65001, on Linux).
     static const TEncoding &ANSI();

@@ -39,6 +39,9 @@ struct POINT {
 };
 using LPPOINT = POINT *;
 
+// The code page of UTF-8.
+constexpr UINT CP_UTF8 = 65001;
+
 // The system's limit on a path's length (PATH_MAX).
 constexpr UINT MAX_PATH = PATH_MAX;
 

@@ -144,7 +144,7 @@ String MapCase(const String &text, bool upper)
 
 int SystemCodePage()
 {
-    return TEncoding::CP_UTF8;
+    return CP_UTF8;
 }
 
 bool SystemConverts(int codePage)
