@@ -1,7 +1,5 @@
 #include "swap/swaplog.h"
 
-#include <cerrno>
-
 #include "platform/core/datetime.h"
 #include "platform/core/encoding.h"
 #include "platform/core/exceptions.h"
@@ -33,8 +31,8 @@ bool WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const Str
     // save, but not for a holder that never lets go. A folder that cannot be
     // locked for another reason (it has vanished) is left to the save to report.
     const TFileLock folderLock(UserDataPath, true, LogLockWait);
-    if (folderLock.Error() == EWOULDBLOCK)
-        throw EFOpenError(path, SystemErrorText(EWOULDBLOCK));
+    if (folderLock.Busy())
+        throw EFOpenError(path, SystemErrorText(folderLock.Error()));
 
     TStringList lines;
     LoadStringsFromFile(lines, path, TEncoding::ANSI());

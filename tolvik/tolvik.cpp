@@ -1,10 +1,10 @@
 #include "tolvik/tolvik.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/core/stdctrls.h"
 #include "platform/core/system.h"
 
@@ -89,30 +89,34 @@ String GetSpecialFolder(TSpecialFolder kind)
     case sfPersonal:
         return UserDocumentsFolder();
     case sfAppData:
-    case sfLocalAppData:
         return UserDataFolder();
+    case sfLocalAppData:
+        return UserLocalDataFolder();
     case sfCommonAppData:
         return CommonDataFolder();
     case sfMyPictures:
         return UserPicturesFolder();
     case sfCommonDocuments:
-        break;
+        return CommonDocumentsFolder();
     }
     return String();
 }
 
 bool PrepareDataFolder(const String &appName, bool allUsers, String *problem)
 {
-    const String maker =
-        GetSpecialFolder(allUsers ? sfCommonAppData : sfAppData) + "/Tolvik Project";
-    const String folder = maker + u'/' + appName;
-    (allUsers ? CommonDataPath : UserDataPath) = folder + u'/';
+    const String maker = GetSpecialFolder(allUsers ? sfCommonAppData : sfAppData) +
+                         PathDelimiter() + "Tolvik Project";
+    const String folder = maker + PathDelimiter() + appName;
+    (allUsers ? CommonDataPath : UserDataPath) = folder + PathDelimiter();
     // A level that another user owns or may write is refused: the saves would
     // follow links that user planted.
     for (const String &level : {maker, folder}) {
         String reason;
-        if (!DirectoryExists(level) && !CreateDir(level) && errno != EEXIST)
-            reason = SystemErrorText(errno);
+        if (!DirectoryExists(level) && !CreateDir(level)) {
+            const int error = LastSystemError();
+            if (!IsAlreadyExists(error))
+                reason = SystemErrorText(error);
+        }
         if (reason.IsEmpty() && IsOwnFolder(level, reason))
             continue;
         if (problem)

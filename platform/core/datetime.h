@@ -18,13 +18,16 @@ struct TDateTime {
     bool operator==(const TDateTime &) const = default;
 };
 
-// The formats that DateTimeToStr uses, in strftime syntax.
+// The formats that DateTimeToStr uses, in the system's format syntax: on
+// Windows the pictures of GetDateFormatEx and GetTimeFormatEx ("yyyy/MM/dd",
+// "H:mm:ss"), on Linux strftime's ("%Y/%m/%d", "%H:%M:%S").
 struct TFormatSettings {
     String ShortDateFormat;
     String LongTimeFormat;
 
-    // The user's LC_TIME short date (D_FMT) and time (T_FMT) formats; those of
-    // the "C" locale when the user's locale cannot be loaded.
+    // The user's short date and long time formats: on Windows the user
+    // locale's LOCALE_SSHORTDATE and LOCALE_SLONGTIME; on Linux LC_TIME's D_FMT
+    // and T_FMT, or those of the "C" locale when the user's cannot be loaded.
     static TFormatSettings Create();
 };
 
@@ -41,3 +44,10 @@ void SetClock(std::function<TDateTime()> clock);
 // The date in the short date format; then, unless the time is exactly midnight
 // (milliseconds included), one space and the time in the long time format.
 String DateTimeToStr(const TDateTime &value, const TFormatSettings &settings = FormatSettings());
+
+// The system's side.
+// The local date and time of the system's clock.
+TDateTime SystemNow();
+// The date, and the time, of the value in a format of the system's syntax.
+String FormatDate(const String &format, const TDateTime &value);
+String FormatTime(const String &format, const TDateTime &value);

@@ -42,5 +42,8 @@ public:
     EWriteError();
 };
 
-// The system's reason text for an error number (errno on Linux).
+// The system's reason text for an error code: an errno value on Linux, a
+// Win32 error code on Windows.
 String SystemErrorText(int error);
+// The calling thread's last system error code (errno; GetLastError on Windows).
+int LastSystemError();

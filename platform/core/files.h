@@ -1,9 +1,11 @@
-// File system services: existence tests, opens with share modes (emulated
-// with flock), the safe whole-file save, and the executable's and the current
-// folder. The rename that never replaces is MoveFileW (winapi.h).
+// File system services: existence tests, opens with share modes (the system's
+// own on Windows, emulated with flock on Linux), the safe whole-file save, and
+// the executable's and the current folder. The rename that never replaces is
+// MoveFileW (winapi.h).
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/types.h"
@@ -19,34 +21,35 @@ bool FileExists(const String &path);
 bool FileMayExist(const String &path);
 // A folder exists under the path, links followed (a linked folder must open).
 bool DirectoryExists(const String &path);
-// Creates one folder level with mode 0700. Never throws.
+// Creates one folder level (on Linux with mode 0700). Never throws; when it
+// fails, LastSystemError() tells why.
 bool CreateDir(const String &path);
-// Whether the folder (links followed) is the user's own: owned by the user and
-// writable by no one else. Otherwise false with the reason: the system's text
-// when it cannot be looked at or is no folder. Never throws.
+// Whether a system error code says that the name is taken already (EEXIST;
+// ERROR_ALREADY_EXISTS on Windows).
+bool IsAlreadyExists(int error);
+// Whether the folder (links followed) is the user's own: on Linux owned by the
+// user and writable by no one else; on Windows, where the access rules of the
+// user's profile guard it, any folder. Otherwise false with the reason: the
+// system's text when it cannot be looked at or is no folder. Never throws.
 bool IsOwnFolder(const String &path, String &reason);
 
-// Which way MoveFileW renames. Auto tries renameat2(RENAME_NOREPLACE), then
-// link + unlink, then a rename after an existence check, as the file system
-// allows. Tests force the fallbacks; process-wide.
-enum class TRenameStrategy { Auto, LinkUnlink, CheckedRename };
-void SetRenameStrategy(TRenameStrategy strategy);
-
-// Reads the whole file with read sharing: fails while another open holds an
-// exclusive lock on it. Raises EFOpenError(path, reason).
+// Reads the whole file with read sharing: fails while another open holds it
+// for writing or without read sharing (on Linux: an exclusive lock). Raises
+// EFOpenError(path, reason).
 TBytes ReadFileShared(const String &path);
-// The save's probe: true when the file exists and nobody else holds a lock on
-// it (an exclusive lock is taken without waiting, on a descriptor open for
-// writing, and released at once); false when no file is there or another
-// holds a lock. What is no regular file counts as free, for the save to
-// refuse. Any other failure raises EFCreateError(path, reason).
+// The save's probe: true when the file exists and nobody else holds it (an
+// open without sharing on Windows; on Linux an exclusive lock taken without
+// waiting, on a descriptor open for writing); the probe is released at once.
+// False when no file is there or another holds it. What is no regular file
+// counts as free, for the save to refuse. Any other failure raises
+// EFCreateError(path, reason).
 bool ProbeExclusive(const String &path);
 // Takes a file's content piece by piece, in order.
 using TByteSink = std::function<void(TByteView)>;
 
 // Replaces the file's whole content, or creates it, through a temporary file in
 // the same folder that is synced and renamed over the target. While it writes
-// it holds an exclusive lock on the former file. Raises EFCreateError when the
+// it holds the former file exclusively. Raises EFCreateError when the
 // file cannot be created, is held by another process or (links followed) is
 // no regular file but a folder, device or FIFO, EWriteError when
 // writing or syncing fails; either way the former file stays intact (or, when
@@ -66,7 +69,9 @@ void RemoveStaleSaveFiles(const String &folder);
 // file system. Raises EWriteError when neither can be synced.
 void SyncFolderOf(const String &path);
 
-// An advisory lock (flock) on a file or folder, held while the object lives.
+// A lock on a file or folder, held while the object lives: on Windows an open
+// handle whose share modes keep others out (an exclusive lock shares nothing,
+// a shared one reading), on Linux an advisory lock (flock).
 class TFileLock {
 public:
     // Waits no longer than the timeout for other holders to let go; without
@@ -76,20 +81,24 @@ public:
     TFileLock(const TFileLock &) = delete;
     TFileLock &operator=(const TFileLock &) = delete;
 
-    bool Locked() const { return FHandle >= 0; }
-    // Why the lock was not taken, an errno value: EWOULDBLOCK when another
-    // holder kept it. 0 while locked.
+    bool Locked() const { return FHandle != -1; }
+    // Whether another holder kept the lock.
+    bool Busy() const { return FBusy; }
+    // Why the lock was not taken, a system error code (SystemErrorText). 0
+    // while locked.
     int Error() const { return FError; }
 
 private:
-    int FHandle = -1;
+    // A descriptor, or a HANDLE on Windows.
+    std::intptr_t FHandle = -1;
     int FError = 0;
+    bool FBusy = false;
 };
 
 // The full path of the running executable; empty when it cannot be read.
 String ExeFileName();
-// The folder of the running executable, without a trailing separator (the
-// root keeps its '/').
+// The folder of the running executable, without a trailing separator (a
+// root keeps its separator).
 String ExeFolder();
 String CurrentFolder();
 bool SetCurrentFolder(const String &path);

@@ -37,23 +37,6 @@ const TUserTimeLocale &ProcessTimeLocale()
     return locale;
 }
 
-std::function<TDateTime()> &InstalledClock()
-{
-    static std::function<TDateTime()> clock;
-    return clock;
-}
-
-TDateTime SystemNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {
-        local.tm_year + 1900, local.tm_mon + 1,          local.tm_mday, local.tm_hour, local.tm_min,
-        local.tm_sec,         int(now.tv_nsec / 1000000)};
-}
-
 std::tm ToTm(const TDateTime &value)
 {
     std::tm result{};
@@ -78,7 +61,8 @@ std::tm ToTm(const TDateTime &value)
     return result;
 }
 
-String FormatTime(const String &format, const std::tm &time)
+// Dates and times alike go through strftime.
+String Strftime(const String &format, const std::tm &time)
 {
     if (format.IsEmpty())
         return String();
@@ -106,30 +90,23 @@ TFormatSettings TFormatSettings::Create()
     return {locale.Info(D_FMT), locale.Info(T_FMT)};
 }
 
-TFormatSettings &FormatSettings()
+TDateTime SystemNow()
 {
-    static TFormatSettings settings = TFormatSettings::Create();
-    return settings;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {
+        local.tm_year + 1900, local.tm_mon + 1,          local.tm_mday, local.tm_hour, local.tm_min,
+        local.tm_sec,         int(now.tv_nsec / 1000000)};
 }
 
-TDateTime Now()
+String FormatDate(const String &format, const TDateTime &value)
 {
-    const auto &clock = InstalledClock();
-    return clock ? clock() : SystemNow();
+    return Strftime(format, ToTm(value));
 }
 
-void SetClock(std::function<TDateTime()> clock)
+String FormatTime(const String &format, const TDateTime &value)
 {
-    InstalledClock() = std::move(clock);
-}
-
-String DateTimeToStr(const TDateTime &value, const TFormatSettings &settings)
-{
-    const std::tm time = ToTm(value);
-    String result = FormatTime(settings.ShortDateFormat, time);
-    const bool midnight =
-        value.Hour == 0 && value.Minute == 0 && value.Second == 0 && value.MilliSecond == 0;
-    if (!midnight)
-        result += u' ' + FormatTime(settings.LongTimeFormat, time);
-    return result;
+    return Strftime(format, ToTm(value));
 }

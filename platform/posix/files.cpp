@@ -24,6 +24,7 @@
 #include "platform/core/nativename.h"
 #include "platform/core/paths.h"
 #include "platform/core/winapi.h"
+#include "platform/posix/renamestrategy.h"
 
 namespace {
 
@@ -441,6 +442,11 @@ bool CreateDir(const String &path)
     return NativeName(path, name) && ::mkdir(name.c_str(), 0700) == 0;
 }
 
+bool IsAlreadyExists(int error)
+{
+    return error == EEXIST;
+}
+
 bool IsOwnFolder(const String &path, String &reason)
 {
     TBytes name;
@@ -634,6 +640,7 @@ TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::millisecon
         const Clock::duration left = deadline - Clock::now();
         if (error != EWOULDBLOCK || left <= Clock::duration::zero()) {
             FError = error;
+            FBusy = error == EWOULDBLOCK;
             return;
         }
         std::this_thread::sleep_for(std::min<Clock::duration>(left, PollInterval));
@@ -643,7 +650,7 @@ TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::millisecon
 TFileLock::~TFileLock()
 {
     if (FHandle >= 0)
-        ::close(FHandle);
+        ::close(int(FHandle));
 }
 
 String ExeFileName()

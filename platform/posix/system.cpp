@@ -135,6 +135,11 @@ String UserDataFolder()
     return share;
 }
 
+String UserLocalDataFolder()
+{
+    return UserDataFolder();
+}
+
 String UserDocumentsFolder()
 {
     return WithoutTrailingSlash(UserDirsFolder("DOCUMENTS", "Documents"));
@@ -152,4 +157,9 @@ String CommonDataFolder()
     if (folder.IsEmpty())
         folder = "/usr/local/share";
     return WithoutTrailingSlash(folder);
+}
+
+String CommonDocumentsFolder()
+{
+    return String();
 }

@@ -196,6 +196,11 @@ String AnsiLowerCase(const String &text)
     return MapCase(text, false);
 }
 
+int LastSystemError()
+{
+    return errno;
+}
+
 String SystemErrorText(int error)
 {
     char buffer[256];

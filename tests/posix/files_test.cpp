@@ -13,6 +13,7 @@
 
 #include "platform/core/nativename.h"
 #include "platform/core/winapi.h"
+#include "platform/posix/renamestrategy.h"
 
 #include "platform/core/exceptions.h"
 #include "tests/support/faults/syscallfaults.h"

@@ -12,6 +12,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/system.h"
 #include "platform/core/winapi.h"
+#include "platform/posix/renamestrategy.h"
 #include "tests/support/environment.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/tempfolder.h"

@@ -36,6 +36,7 @@
 #include "platform/core/files.h"
 #include "platform/core/inifile.h"
 #include "platform/core/strings.h"
+#include "platform/posix/renamestrategy.h"
 #include "swap/nameswap.h"
 #include "swap/swaplog.h"
 #include "tolvik/tolvik.h"

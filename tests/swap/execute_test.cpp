@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/files.h"
+#include "platform/posix/renamestrategy.h"
 #include "tests/swap/swapfixture.h"
 
 namespace {

@@ -1,0 +1,448 @@
+// The file services on Win32: share modes are CreateFileW's own, and a save
+// renames a flushed temporary file over its target.
+#include "platform/core/files.h"
+
+#include <random>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
+#include "platform/core/winapi.h"
+
+namespace {
+
+// A kernel object handle, closed when it goes.
+class THandle {
+public:
+    THandle() = default;
+    explicit THandle(HANDLE handle) : FHandle(handle) {}
+    THandle(THandle &&other) noexcept : FHandle(other.Release()) {}
+    THandle &operator=(THandle &&other) noexcept
+    {
+        std::swap(FHandle, other.FHandle);
+        return *this;
+    }
+    ~THandle() { Reset(); }
+
+    HANDLE Get() const { return FHandle; }
+    explicit operator bool() const { return FHandle != INVALID_HANDLE_VALUE; }
+    HANDLE Release() { return std::exchange(FHandle, INVALID_HANDLE_VALUE); }
+    void Reset()
+    {
+        if (*this)
+            ::CloseHandle(Release());
+    }
+    // Closes now and reports the result: some file systems report write errors here.
+    bool Close() { return ::CloseHandle(Release()) != 0; }
+
+private:
+    HANDLE FHandle = INVALID_HANDLE_VALUE;
+};
+
+// Every call would cut a path at a NUL and name another file: such a path names none.
+bool ValidName(const String &path)
+{
+    if (!path.Contains(u'\0'))
+        return true;
+    ::SetLastError(ERROR_INVALID_NAME);
+    return false;
+}
+
+THandle Open(const String &path, DWORD access, DWORD share, DWORD flags = FILE_ATTRIBUTE_NORMAL)
+{
+    if (!ValidName(path))
+        return THandle();
+    return THandle(::CreateFileW(PChar(path), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
+DWORD Attributes(const String &path)
+{
+    return ValidName(path) ? ::GetFileAttributesW(PChar(path)) : INVALID_FILE_ATTRIBUTES;
+}
+
+// Errors by which a lookup shows that nothing is under the name.
+bool Absent(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NOT_READY:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class TExistence { No, Yes, Unknown };
+
+// Whether a file (not a folder) is under the name, links followed; Unknown
+// when the lookup failed for a reason other than the name's absence.
+TExistence FileExistence(const String &path)
+{
+    const DWORD attributes = Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Absent(::GetLastError()) ? TExistence::No : TExistence::Unknown;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return TExistence::No;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return TExistence::Yes;
+    // A link is judged by its target.
+    const THandle target = Open(path, FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                FILE_FLAG_BACKUP_SEMANTICS);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!target)
+        return Absent(::GetLastError()) ? TExistence::No : TExistence::Unknown;
+    if (!::GetFileInformationByHandle(target.Get(), &information))
+        return TExistence::Unknown;
+    return information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? TExistence::No
+                                                                   : TExistence::Yes;
+}
+
+// 0 when a folder is under the name; otherwise why not. A linked folder
+// counts only when it opens.
+DWORD FolderError(const String &path)
+{
+    const DWORD attributes = Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ::GetLastError();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ERROR_DIRECTORY;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return 0;
+    const THandle folder = Open(path, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_BACKUP_SEMANTICS);
+    return folder ? 0 : ::GetLastError();
+}
+
+// The path with a separator after it, for names inside it; empty stays empty.
+String FolderPrefix(const String &folder)
+{
+    if (folder.IsEmpty() || folder[folder.Length() - 1] == u'\\' ||
+        folder[folder.Length() - 1] == u':')
+        return folder;
+    return folder + u'\\';
+}
+
+// The temporary file of a save is named ".~save-" and six letters or digits.
+// While a save writes, it holds its temporary file without sharing; one that
+// nobody holds was left by a save that was killed.
+constexpr char16_t SaveTempPrefix[] = u".~save-";
+constexpr int SaveTempPrefixLength = sizeof SaveTempPrefix / sizeof SaveTempPrefix[0] - 1;
+constexpr int SaveTempRandomLength = 6;
+
+bool IsAsciiAlphanumeric(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool IsSaveTempName(const String &name)
+{
+    if (name.Length() != SaveTempPrefixLength + SaveTempRandomLength ||
+        name.SubString(0, SaveTempPrefixLength) != SaveTempPrefix)
+        return false;
+    for (int i = SaveTempPrefixLength; i < name.Length(); ++i) {
+        if (!IsAsciiAlphanumeric(name[i]))
+            return false;
+    }
+    return true;
+}
+
+String NewSaveTempName()
+{
+    static constexpr char16_t Letters[] =
+        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(Letters) - 2);
+    String name = SaveTempPrefix;
+    for (int i = 0; i < SaveTempRandomLength; ++i)
+        name += Letters[pick(device)];
+    return name;
+}
+
+void RemoveStaleSaveTemps(const String &prefix)
+{
+    WIN32_FIND_DATAW found{};
+    const String pattern = prefix + SaveTempPrefix + u'*';
+    if (!ValidName(pattern))
+        return;
+    const HANDLE search = ::FindFirstFileExW(PChar(pattern), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        // A running save holds its file without sharing, so the deletion
+        // fails for it.
+        const String name = found.cFileName;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSaveTempName(name))
+            ::DeleteFileW(PChar(prefix + name));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
+// The temporary file of a save, beside its target: open without sharing while
+// it is written, and removed unless the rename took it.
+class TSaveTemp {
+public:
+    TSaveTemp(const String &path, const String &prefix, DWORD attributes)
+    {
+        for (;;) {
+            FName = prefix + NewSaveTempName();
+            FFile = THandle(::CreateFileW(PChar(FName), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          attributes, nullptr));
+            if (FFile)
+                return;
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+                throw EFCreateError(path, SystemErrorText(int(error)));
+        }
+    }
+    ~TSaveTemp()
+    {
+        FFile.Reset();
+        if (!FName.IsEmpty())
+            ::DeleteFileW(PChar(FName));
+    }
+    TSaveTemp(const TSaveTemp &) = delete;
+    TSaveTemp &operator=(const TSaveTemp &) = delete;
+
+    const String &Name() const { return FName; }
+    THandle &File() { return FFile; }
+    void Keep() { FName = String(); }
+
+private:
+    String FName;
+    THandle FFile;
+};
+
+bool WriteAll(HANDLE file, TByteView bytes)
+{
+    while (!bytes.empty()) {
+        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size(), 1 << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0)
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// The attributes that a file's new content keeps: read-only files are never
+// saved over, and the rest describe how the system treats the content.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+} // namespace
+
+bool FileExists(const String &path)
+{
+    return FileExistence(path) == TExistence::Yes;
+}
+
+bool FileMayExist(const String &path)
+{
+    return FileExistence(path) != TExistence::No;
+}
+
+bool DirectoryExists(const String &path)
+{
+    return FolderError(path) == 0;
+}
+
+bool CreateDir(const String &path)
+{
+    return ValidName(path) && ::CreateDirectoryW(PChar(path), nullptr);
+}
+
+bool IsAlreadyExists(int error)
+{
+    return DWORD(error) == ERROR_ALREADY_EXISTS || DWORD(error) == ERROR_FILE_EXISTS;
+}
+
+bool IsOwnFolder(const String &path, String &reason)
+{
+    const DWORD error = FolderError(path);
+    if (error == 0)
+        return true;
+    reason = SystemErrorText(int(error));
+    return false;
+}
+
+TBytes ReadFileShared(const String &path)
+{
+    const THandle file = Open(path, GENERIC_READ, FILE_SHARE_READ);
+    if (!file)
+        throw EFOpenError(path, SystemErrorText(int(::GetLastError())));
+    // A device or pipe could deliver bytes without end.
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
+        throw EFOpenError(path, SystemErrorText(ERROR_INVALID_FUNCTION));
+    LARGE_INTEGER size{};
+    TBytes bytes;
+    if (::GetFileSizeEx(file.Get(), &size))
+        bytes.reserve(std::size_t(size.QuadPart) + 1);
+    char buffer[64 * 1024];
+    for (;;) {
+        DWORD count = 0;
+        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &count, nullptr))
+            throw EFOpenError(path, SystemErrorText(int(::GetLastError())));
+        if (count == 0)
+            return bytes;
+        bytes.append(buffer, count);
+    }
+}
+
+bool ProbeExclusive(const String &path)
+{
+    // The open without sharing is the probe: any failure (no file, another
+    // holder, no right to read) says no.
+    return bool(Open(path, GENERIC_READ, 0));
+}
+
+void WriteFileAtomic(const String &path, TByteView bytes)
+{
+    WriteFileAtomic(path, [&](const TByteSink &sink) { sink(bytes); });
+}
+
+void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
+{
+    // The former file is held without sharing while the new content is
+    // written. Opened for writing as well: a read-only file, a folder or a
+    // device is refused here, before anything happens.
+    THandle former = Open(path, GENERIC_READ | GENERIC_WRITE, 0);
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (former) {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (::GetFileType(former.Get()) != FILE_TYPE_DISK)
+            throw EFCreateError(path, SystemErrorText(ERROR_INVALID_FUNCTION));
+        if (::GetFileInformationByHandle(former.Get(), &information) &&
+            (information.dwFileAttributes & KeptAttributes))
+            attributes = information.dwFileAttributes & KeptAttributes;
+    } else if (const DWORD error = ::GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+        throw EFCreateError(path, SystemErrorText(int(error)));
+    }
+
+    const String prefix = ExtractFilePath(path, TPathStyle::Windows);
+    RemoveStaleSaveTemps(prefix);
+    TSaveTemp temp(path, prefix, attributes);
+    produce([&temp](TByteView bytes) {
+        if (!WriteAll(temp.File().Get(), bytes))
+            throw EWriteError();
+    });
+    if (!::FlushFileBuffers(temp.File().Get()) || !temp.File().Close())
+        throw EWriteError();
+    // The rename needs both files let go. One rename replaces the whole file or
+    // fails and leaves both as they were.
+    former.Reset();
+    if (!::MoveFileExW(PChar(temp.Name()), PChar(path),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw EFCreateError(path, SystemErrorText(int(::GetLastError())));
+    temp.Keep();
+}
+
+void RemoveStaleSaveFiles(const String &folder)
+{
+    RemoveStaleSaveTemps(FolderPrefix(folder));
+}
+
+void SyncFolderOf(const String &path)
+{
+    // Flushing the folder's handle commits the renames in it. A file system
+    // that cannot flush a folder keeps them as its journal does.
+    String folder = ExtractFilePath(path, TPathStyle::Windows);
+    if (folder.IsEmpty())
+        folder = ".";
+    const THandle handle = Open(folder, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                FILE_FLAG_BACKUP_SEMANTICS);
+    if (!handle)
+        throw EWriteError();
+    if (!::FlushFileBuffers(handle.Get())) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED &&
+            error != ERROR_ACCESS_DENIED)
+            throw EWriteError();
+    }
+}
+
+TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout)
+{
+    using Clock = std::chrono::steady_clock;
+    // An exclusive lock shares nothing, a shared one reading alone. A folder is
+    // shared for writing besides: a rename inside it opens it for writing.
+    const DWORD attributes = Attributes(path);
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const DWORD share = (exclusive ? 0 : FILE_SHARE_READ) | (folder ? FILE_SHARE_WRITE : 0);
+    constexpr std::chrono::milliseconds PollInterval{10};
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        THandle handle = Open(path, GENERIC_READ, share, FILE_FLAG_BACKUP_SEMANTICS);
+        if (handle) {
+            FHandle = reinterpret_cast<std::intptr_t>(handle.Release());
+            return;
+        }
+        const DWORD error = ::GetLastError();
+        const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        const Clock::duration left = deadline - Clock::now();
+        if (!busy || left <= Clock::duration::zero()) {
+            FError = int(error);
+            FBusy = busy;
+            return;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(left, PollInterval));
+    }
+}
+
+TFileLock::~TFileLock()
+{
+    if (Locked())
+        ::CloseHandle(reinterpret_cast<HANDLE>(FHandle));
+}
+
+String ExeFileName()
+{
+    // A path longer than the buffer comes cut to its size: the buffer grows
+    // until the whole path fits, up to the longest path the system has.
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (length == 0)
+            return String();
+        if (length < buffer.size())
+            return String(buffer.data(), int(length));
+        if (buffer.size() > 64 * 1024)
+            return String();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+String ExeFolder()
+{
+    // The part before the last backslash or colon; a drive root keeps its backslash.
+    const String exe = ExeFileName();
+    const int last = exe.LastDelimiter(u"\\:");
+    if (last < 0)
+        return String();
+    const bool root = exe[last] == u':' || last == 0 || exe[last - 1] == u':';
+    return exe.SubString(0, root ? last + 1 : last);
+}
+
+String CurrentFolder()
+{
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    std::vector<wchar_t> buffer(size + 1);
+    const DWORD length = ::GetCurrentDirectoryW(DWORD(buffer.size()), buffer.data());
+    return length > 0 && length < buffer.size() ? String(buffer.data(), int(length)) : String();
+}
+
+bool SetCurrentFolder(const String &path)
+{
+    return ValidName(path) && ::SetCurrentDirectoryW(PChar(path));
+}
