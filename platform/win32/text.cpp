@@ -55,7 +55,7 @@ String MapCase(const String &text, DWORD mapping)
                                      nullptr, 0, nullptr, nullptr, 0);
     if (size <= 0)
         return text;
-    std::vector<wchar_t> buffer(std::size_t(size));
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(size));
     const int length = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, PChar(text), text.Length(),
                                        buffer.data(), size, nullptr, nullptr, 0);
     return length > 0 ? String(buffer.data(), length) : text;
