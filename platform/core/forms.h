@@ -80,6 +80,13 @@ protected:
     void Resized() override;
 
 private:
+    // A screen's work area.
+    struct TArea {
+        int Left, Top, Width, Height;
+    };
+    // Whether the title bar's grip lies on the area.
+    bool TitleBarOnArea(const TArea &Area) const;
+
     struct TFrame {
         int Left = 0, Top = 0, Right = 0, Bottom = 0;
         bool operator==(const TFrame &) const = default;

@@ -27,6 +27,9 @@ protected:
     void Click();
 
 private:
+    // The backend raises the user's clicks.
+    friend class TWindowBridge;
+
     String FCaption;
     TNotifyEvent FOnClick;
 };
@@ -86,6 +89,9 @@ protected:
     void WndProc(TMessage &Message) override;
 
 private:
+    // The backend reports the user's selection changes.
+    friend class TWindowBridge;
+
     class TListBoxStrings : public TStrings {
     public:
         explicit TListBoxStrings(TListBox &ListBox) : FListBox(ListBox) {}

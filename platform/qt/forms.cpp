@@ -7,19 +7,12 @@
 #include <QShortcut>
 #include <QWidget>
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
 #include "platform/core/application.h"
 #include "platform/qt/handles.h"
 
 namespace {
-TScreen TheScreen;
-
-// What of a title bar the user needs to take hold of it: a piece this wide,
-// from the window's top edge this deep.
-constexpr int GripWidth = 40;
-constexpr int GripDepth = 20;
 
 // Qt holds a window's rectangle in int: a place beyond its size limit is held
 // at the limit.
@@ -78,8 +71,6 @@ void AddPasteShortcut(TCustomForm *form, QWidget *window)
 }
 } // namespace
 
-TScreen *Screen = &TheScreen;
-
 TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner) {}
 
 TCustomForm::~TCustomForm()
@@ -93,38 +84,6 @@ void TCustomForm::SetCaption(const String &Value)
     FCaption = Value;
     if (QWidget *widget = WindowWidget(this))
         widget->setWindowTitle(QtString(FCaption));
-}
-
-void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
-{
-    FBorderStyle = Value;
-    ApplyFlags();
-}
-
-void TCustomForm::SetFormStyle(TFormStyle Value)
-{
-    FFormStyle = Value;
-    ApplyFlags();
-}
-
-int TCustomForm::ClientWidth() const
-{
-    return Width() - FFrame.Left - FFrame.Right;
-}
-
-int TCustomForm::ClientHeight() const
-{
-    return Height() - FFrame.Top - FFrame.Bottom;
-}
-
-void TCustomForm::SetClientWidth(int Value)
-{
-    SetClientSize(Value, ClientHeight());
-}
-
-void TCustomForm::SetClientHeight(int Value)
-{
-    SetClientSize(ClientWidth(), Value);
 }
 
 void TCustomForm::SetClientSize(int AWidth, int AHeight)
@@ -170,16 +129,9 @@ void TCustomForm::Announce(const String &Text)
 
 bool TCustomForm::TitleBarOnScreen() const
 {
-    // Stored places reach the ends of int.
-    const std::int64_t left = Left();
-    const std::int64_t top = Top();
-    const std::int64_t right = left + Width();
     for (const QScreen *screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
-        const std::int64_t areaRight = std::int64_t(area.x()) + area.width();
-        const std::int64_t areaBottom = std::int64_t(area.y()) + area.height();
-        if (std::min(right, areaRight) - std::max(left, std::int64_t(area.x())) >= GripWidth &&
-            top >= area.y() && top + GripDepth <= areaBottom)
+        if (TitleBarOnArea({area.x(), area.y(), area.width(), area.height()}))
             return true;
     }
     return false;
@@ -191,33 +143,6 @@ void TCustomForm::SetDefaultPlace()
     if (QWidget *widget = WindowWidget(this)) {
         widget->move(0, 0);
         widget->setAttribute(Qt::WA_Moved, false);
-    }
-}
-
-bool TCustomForm::CloseQuery()
-{
-    bool canClose = true;
-    if (FOnCloseQuery)
-        FOnCloseQuery(this, canClose);
-    return canClose;
-}
-
-void TCustomForm::Close()
-{
-    if (!CloseQuery())
-        return;
-    Hide();
-    if (Application->MainForm() == this)
-        Application->Terminate();
-}
-
-void TCustomForm::DoCreate()
-{
-    try {
-        if (FOnCreate)
-            FOnCreate(this);
-    } catch (...) {
-        Application->HandleException(this);
     }
 }
 
@@ -391,22 +316,6 @@ void TCustomForm::SyncBounds(bool ForceResize)
         QSize(Width(), Height()) != oldOuter || QSize(ClientWidth(), ClientHeight()) != oldClient;
     if (resized || ForceResize)
         Resized();
-}
-
-void TCustomForm::Resized()
-{
-    TWinControl::Resized();
-    if (FOnResize)
-        FOnResize(this);
-}
-
-TCustomForm *GetParentForm(TControl *Control)
-{
-    if (!Control)
-        return nullptr;
-    while (Control->Parent())
-        Control = Control->Parent();
-    return dynamic_cast<TCustomForm *>(Control);
 }
 
 const TFont &TScreen::MenuFont()

@@ -7,7 +7,6 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "platform/core/application.h"
 #include "platform/qt/handles.h"
 
 namespace {
@@ -83,16 +82,6 @@ void TButtonControl::SetCaption(const String &Value)
     FCaption = Value;
     if (HandleAllocated())
         static_cast<QAbstractButton *>(WindowWidget(this))->setText(QtString(FCaption));
-}
-
-void TButtonControl::Click()
-{
-    try {
-        if (FOnClick)
-            FOnClick(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
 }
 
 void TButton::CreateWnd()
@@ -219,15 +208,4 @@ void TListBox::WndProc(TMessage &Message)
         ListWidget(*this)->SetHorizontalExtent(int(Message.WParam));
     else
         TWinControl::WndProc(Message);
-}
-
-void TListBox::SelectionChanged()
-{
-    if (FChanging || !FOnClick)
-        return;
-    try {
-        FOnClick(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
 }

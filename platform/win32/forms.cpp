@@ -1,0 +1,319 @@
+#include "platform/core/forms.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/core/application.h"
+#include "platform/win32/bridge.h"
+
+namespace {
+
+DWORD FormStyle(TFormBorderStyle BorderStyle)
+{
+    // A tool window's caption shows the close button alone.
+    return BorderStyle == bsSizeToolWin ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
+                                        : WS_OVERLAPPEDWINDOW;
+}
+
+DWORD FormExStyle(TFormBorderStyle BorderStyle, TFormStyle Style)
+{
+    DWORD exStyle = WS_EX_CONTROLPARENT;
+    if (BorderStyle == bsSizeToolWin)
+        exStyle |= WS_EX_TOOLWINDOW;
+    if (Style == fsStayOnTop)
+        exStyle |= WS_EX_TOPMOST;
+    return exStyle;
+}
+
+// Where the system puts a new top-level window that it may place.
+POINT SystemDefaultPlace()
+{
+    const HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    RECT rect{};
+    GetWindowRect(probe, &rect);
+    DestroyWindow(probe);
+    return {rect.left, rect.top};
+}
+
+BOOL CALLBACK AddWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Areas)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoW(Monitor, &info))
+        reinterpret_cast<std::vector<RECT> *>(Areas)->push_back(info.rcWork);
+    return TRUE;
+}
+
+} // namespace
+
+TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner)
+{
+    FFrame = CurrentFrame();
+}
+
+TCustomForm::~TCustomForm()
+{
+    // So that this class's WndProc still sees the window go.
+    DestroyHandle();
+}
+
+void TCustomForm::SetCaption(const String &Value)
+{
+    FCaption = Value;
+    if (HandleAllocated())
+        SetWindowTextW(Handle(), PChar(FCaption));
+}
+
+void TCustomForm::SetClientSize(int AWidth, int AHeight)
+{
+    SetBounds(Left(), Top(), AWidth + FFrame.Left + FFrame.Right,
+              AHeight + FFrame.Top + FFrame.Bottom);
+}
+
+bool TCustomForm::Visible() const
+{
+    return HandleAllocated() && IsWindowVisible(const_cast<TCustomForm *>(this)->Handle());
+}
+
+void TCustomForm::Show()
+{
+    const HWND wnd = Handle();
+    // The size limits hold from the first showing, even when nothing has
+    // resized the window since they were set.
+    if (!Parent())
+        SetWindowPos(wnd, nullptr, 0, 0, Width(), Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(wnd, SW_SHOW);
+    if (!std::exchange(FShown, true))
+        SyncBounds(true);
+}
+
+void TCustomForm::Hide()
+{
+    if (HandleAllocated())
+        ShowWindow(Handle(), SW_HIDE);
+}
+
+void TCustomForm::Announce(const String &Text)
+{
+    if (!HandleAllocated())
+        return;
+    // A live region that holds the text: its change is what a screen reader
+    // reads out, wherever the focus is.
+    constexpr int NoticeId = 0x7FFF;
+    const HWND form = Handle();
+    HWND notice = GetDlgItem(form, NoticeId);
+    if (!notice)
+        notice = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0, form,
+                                 HMENU(INT_PTR(NoticeId)), GetModuleHandleW(nullptr), nullptr);
+    SetWindowTextW(notice, PChar(Text));
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, notice, OBJID_CLIENT, CHILDID_SELF);
+}
+
+bool TCustomForm::TitleBarOnScreen() const
+{
+    std::vector<RECT> areas;
+    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, LPARAM(&areas));
+    for (const RECT &area : areas) {
+        if (TitleBarOnArea({area.left, area.top, area.right - area.left, area.bottom - area.top}))
+            return true;
+    }
+    return false;
+}
+
+void TCustomForm::SetDefaultPlace()
+{
+    StoreBounds(0, 0, Width(), Height());
+    // A window that exists already goes where the system would put a new one.
+    if (HandleAllocated() && !Parent()) {
+        const POINT place = SystemDefaultPlace();
+        SetBounds(place.x, place.y, Width(), Height());
+    }
+}
+
+void TCustomForm::CreateWnd()
+{
+    if (Parent()) {
+        TWindowBridge::CreateControlWindow(*this, nullptr, FCaption,
+                                           WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                           WS_EX_CONTROLPARENT);
+        return;
+    }
+    // Left unplaced, the system chooses where a new window goes.
+    const POINT place =
+        Left() != 0 || Top() != 0 ? POINT{Left(), Top()} : POINT{CW_USEDEFAULT, CW_USEDEFAULT};
+    TWindowBridge::CreateControlWindow(*this, nullptr, FCaption,
+                                       FormStyle(FBorderStyle) | WS_CLIPCHILDREN,
+                                       FormExStyle(FBorderStyle, FFormStyle), place);
+    SyncBounds(false);
+    // Designed at 96 dots per inch, shown at the monitor's.
+    TWindowBridge &bridge = TWindowBridge::Of(*this);
+    const UINT dpi = WindowDpi(Handle());
+    if (dpi != bridge.Dpi) {
+        const int clientWidth = MulDiv(ClientWidth(), int(dpi), int(bridge.Dpi));
+        const int clientHeight = MulDiv(ClientHeight(), int(dpi), int(bridge.Dpi));
+        TWindowBridge::ScaleChildren(*this, bridge.Dpi, dpi);
+        bridge.Dpi = dpi;
+        SetClientSize(clientWidth, clientHeight);
+    }
+}
+
+void TCustomForm::ApplyFlags()
+{
+    if (!HandleAllocated() || Parent()) {
+        FFrame = CurrentFrame();
+        return;
+    }
+    const HWND wnd = Handle();
+    SetWindowLongPtrW(wnd, GWL_STYLE,
+                      FormStyle(FBorderStyle) | WS_CLIPCHILDREN |
+                          (GetWindowLongPtrW(wnd, GWL_STYLE) & WS_VISIBLE));
+    SetWindowLongPtrW(wnd, GWL_EXSTYLE,
+                      FormExStyle(FBorderStyle, FFormStyle) & ~DWORD(WS_EX_TOPMOST));
+    SetWindowPos(wnd, FFormStyle == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SyncBounds(false);
+}
+
+void TCustomForm::WndProc(TMessage &Message)
+{
+    switch (Message.Msg) {
+    case WM_CLOSE:
+        // Stays open unless Close hides it; an exception leaves it open.
+        Close();
+        return;
+    case WM_QUERYENDSESSION:
+        Message.Result = Application->MainForm() != this || Application->QueryEndSession();
+        return;
+    case WM_GETMINMAXINFO: {
+        TWinControl::WndProc(Message);
+        int minWidth = 0;
+        int minHeight = 0;
+        int maxWidth = 0;
+        int maxHeight = 0;
+        if (FOnConstrainedResize)
+            FOnConstrainedResize(this, minWidth, minHeight, maxWidth, maxHeight);
+        auto *info = reinterpret_cast<MINMAXINFO *>(Message.LParam);
+        if (minWidth > 0)
+            info->ptMinTrackSize.x = minWidth;
+        if (minHeight > 0)
+            info->ptMinTrackSize.y = minHeight;
+        if (maxWidth > 0)
+            info->ptMaxTrackSize.x = maxWidth;
+        if (maxHeight > 0)
+            info->ptMaxTrackSize.y = maxHeight;
+        return;
+    }
+    case WM_MOVE:
+    case WM_SIZE:
+        TWinControl::WndProc(Message);
+        SyncBounds(false);
+        return;
+    case WM_DPICHANGED: {
+        TWindowBridge &bridge = TWindowBridge::Of(*this);
+        const UINT dpi = HIWORD(Message.WParam);
+        TWindowBridge::ScaleChildren(*this, bridge.Dpi, dpi);
+        bridge.Dpi = dpi;
+        bridge.ApplyFont();
+        const RECT &rect = *reinterpret_cast<const RECT *>(Message.LParam);
+        SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        return;
+    }
+    case WM_ACTIVATE:
+        TWinControl::WndProc(Message);
+        // A form that has just been activated gives the focus to its first
+        // control in tab order.
+        if (LOWORD(Message.WParam) != WA_INACTIVE && GetFocus() == Handle())
+            SetFocus(GetNextDlgTabItem(Handle(), nullptr, FALSE));
+        return;
+    case WM_COMMAND:
+        // The dialog manager's Enter: the focused push button is clicked.
+        if (LOWORD(Message.WParam) == IDOK && Message.LParam == 0) {
+            const HWND focus = GetFocus();
+            if (IsChild(Handle(), focus) &&
+                (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+                SendMessageW(focus, BM_CLICK, 0, 0);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    TWinControl::WndProc(Message);
+}
+
+TCustomForm::TFrame TCustomForm::CurrentFrame() const
+{
+    if (!HandleAllocated() || Parent()) {
+        if (Parent())
+            return {};
+        // What the window will have, at the density it is designed for.
+        RECT rect{};
+        AdjustWindowRectExForDpi(&rect, FormStyle(FBorderStyle), FALSE,
+                                 FormExStyle(FBorderStyle, FFormStyle), DesignDpi);
+        return {-rect.left, -rect.top, rect.right, rect.bottom};
+    }
+    const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(wnd, &outer);
+    GetClientRect(wnd, &client);
+    MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    return {client.left - outer.left, client.top - outer.top, outer.right - client.right,
+            outer.bottom - client.bottom};
+}
+
+void TCustomForm::UpdateBounds()
+{
+    if (!HandleAllocated() || Parent()) {
+        TWinControl::UpdateBounds();
+        return;
+    }
+    const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
+    FSyncing = true;
+    SetWindowPos(wnd, nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    FSyncing = false;
+    // The size limits may have held the size back.
+    RECT rect{};
+    GetWindowRect(wnd, &rect);
+    FFrame = CurrentFrame();
+    StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void TCustomForm::SyncBounds(bool ForceResize)
+{
+    if (FSyncing || !HandleAllocated() || Parent())
+        return;
+    const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
+    // A minimized window has no place of its own.
+    if (IsIconic(wnd))
+        return;
+    const int oldWidth = Width();
+    const int oldHeight = Height();
+    const int oldClientWidth = ClientWidth();
+    const int oldClientHeight = ClientHeight();
+    RECT rect{};
+    GetWindowRect(wnd, &rect);
+    FFrame = CurrentFrame();
+    StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (ForceResize || Width() != oldWidth || Height() != oldHeight ||
+        ClientWidth() != oldClientWidth || ClientHeight() != oldClientHeight)
+        Resized();
+}
+
+const TFont &TScreen::MenuFont()
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0,
+                                   DesignDpi)) {
+        const LOGFONTW &font = metrics.lfMenuFont;
+        FMenuFont.SetName(String(font.lfFaceName));
+        const int height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+        if (height > 0)
+            FMenuFont.SetSize(MulDiv(height, 72, int(DesignDpi)));
+    }
+    return FMenuFont;
+}
