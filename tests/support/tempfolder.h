@@ -5,8 +5,8 @@
 
 #include "platform/core/types.h"
 
-// A new private folder under $TMPDIR (or /tmp), removed with everything in it
-// when the object goes.
+// A new private folder under $TMPDIR (or /tmp; on Windows the user's temporary
+// folder), removed with everything in it when the object goes.
 class TTempFolder {
 public:
     TTempFolder();
@@ -14,19 +14,22 @@ public:
     TTempFolder(const TTempFolder &) = delete;
     TTempFolder &operator=(const TTempFolder &) = delete;
 
-    // The folder itself (no trailing '/'), or a name inside it.
+    // The folder itself (no trailing separator), or a name inside it.
     String Path(const String &name = String()) const;
 
 private:
-    TBytes FPath;
+    String FPath;
 };
 
+#ifndef _WIN32
 // The native bytes of the path; throws std::runtime_error when it has none.
 TBytes NativePath(const String &path);
+#endif
 // The file's bytes; throws std::runtime_error when it cannot be read.
 TBytes ReadBytes(const String &path);
 // Creates or replaces the file with exactly these bytes; throws on failure.
 void WriteBytes(const String &path, TByteView bytes);
 // The names in the folder, hidden ones included ("." and ".." left out), sorted
-// by their bytes; throws when the folder cannot be listed.
+// by their bytes (on Windows by their UTF-16 units); throws when the folder
+// cannot be listed.
 std::vector<String> FolderEntries(const String &folder);
