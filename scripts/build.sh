@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds into a build folder. Usage: build.sh [release|program|sanitize|fuzz|core]
+# Configures and builds into a build folder.
+# Usage: build.sh [release|program|sanitize|fuzz|core|windows]
 #   release   everything, optimised as a package is, in build/
 #   program   the program alone, for running and installing, in build-program/
 #   sanitize  everything under ASan and UBSan, in build-sanitize/
 #   fuzz      the libFuzzer targets (clang), in build-fuzz/
 #   core      the platform core and the system backend with their tests,
 #             without Qt, in build-core/
+#   windows   Ralvesto.exe and its tests, cross-compiled with mingw-w64 for
+#             64-bit Windows, in build-windows/
 # Warnings are errors in every kind but the user's "program".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +20,8 @@ case $kind in
     sanitize) dir=$root/build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DRALVESTO_SANITIZE=ON -DRALVESTO_BENCH=OFF "$werror") ;;
     fuzz) dir=$root/build-fuzz; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DRALVESTO_FUZZ=ON "$werror") ;;
     core) dir=$root/build-core; flags=(-DCMAKE_BUILD_TYPE=Release -DRALVESTO_GUI=OFF -DRALVESTO_BENCH=OFF "$werror") ;;
-    *) echo "usage: $0 [release|program|sanitize|fuzz|core]" >&2; exit 2 ;;
+    windows) dir=$root/build-windows; flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DRALVESTO_BENCH=OFF "$werror") ;;
+    *) echo "usage: $0 [release|program|sanitize|fuzz|core|windows]" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"

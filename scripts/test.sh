@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test; "core" builds and runs
-# the tests of the platform core and the system backend alone, without Qt.
-# Usage: test.sh [release|sanitize|core]
+# the tests of the platform core and the system backend alone, without Qt;
+# "windows" cross-builds for Windows and runs the tests under Wine.
+# Usage: test.sh [release|sanitize|core|windows]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
 case $kind in
-    core) "$root/scripts/install-deps.sh" core ;;
+    core | windows) "$root/scripts/install-deps.sh" "$kind" ;;
     *) "$root/scripts/install-deps.sh" ;;
 esac
 "$root/scripts/build.sh" "$kind"
 dir=$root/build
 [ "$kind" = sanitize ] && dir=$root/build-sanitize
+[ "$kind" = windows ] && dir=$root/build-windows
 if [ "$kind" = core ]; then
     dir=$root/build-core
     # Not one compile of the core build may see a Qt header.
