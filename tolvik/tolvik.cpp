@@ -7,6 +7,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/stdctrls.h"
 #include "platform/core/system.h"
+#include "platform/core/winapi.h"
 
 String UserDataPath;
 String CommonDataPath;
@@ -23,7 +24,22 @@ void ResetCurrentFolder()
 
 bool IsDriveReady(const String &path)
 {
-    return !path.IsEmpty() && path[0] == u'/';
+    if (path.IsEmpty())
+        return false;
+    char16_t first = path[0];
+    if (first >= u'a' && first <= u'z')
+        first = char16_t(first - u'a' + u'A');
+    // A path from a root ('\\' on Windows: a network path or the current
+    // drive's root; '/' on Linux) counts as ready without a query.
+    if (first < u'A' || first > u'Z')
+        return first == PathDelimiter();
+    // The drive's root answers a size query, with no dialog asking for a disk.
+    const String root = String(first) + u":\\";
+    const UINT formerMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    ULARGE_INTEGER total{};
+    const bool answered = GetDiskFreeSpaceExW(PChar(root), nullptr, &total, nullptr);
+    SetErrorMode(formerMode);
+    return answered;
 }
 
 bool FileExistsOnReadyDrive(const String &path)

@@ -11,8 +11,11 @@ class TListBox;
 
 // --- File and name helpers ------------------------------------------------
 
-// Whether the volume named by the path can answer: on Linux a path that begins
-// with '/' is ready; the empty path and every other first character are not.
+// Whether the volume named by the path's first character can answer: a drive
+// letter when its root answers a size query (on Linux, which has no drive
+// letters, only a folder of that name could); a path that begins with the
+// system's separator ('\\' on Windows, '/' on Linux) without a query. The
+// empty path and every other first character are not ready.
 bool IsDriveReady(const String &path);
 // Whether the drive is ready and a file (not a folder) exists under the path,
 // symbolic links followed.

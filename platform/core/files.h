@@ -37,12 +37,13 @@ bool IsOwnFolder(const String &path, String &reason);
 // for writing or without read sharing (on Linux: an exclusive lock). Raises
 // EFOpenError(path, reason).
 TBytes ReadFileShared(const String &path);
-// The save's probe: true when the file exists and nobody else holds it (an
-// open without sharing on Windows; on Linux an exclusive lock taken without
-// waiting, on a descriptor open for writing); the probe is released at once.
-// False when no file is there or another holds it. What is no regular file
-// counts as free, for the save to refuse. Any other failure raises
-// EFCreateError(path, reason).
+// The save's probe: true when the file exists and nobody else holds it; the
+// probe is released at once. On Windows it is an open for reading without
+// sharing, and any failure of it (no file, another holder, no right to read)
+// is false. On Linux it is an exclusive lock taken without waiting, on a
+// descriptor open for writing: false when no file is there or another holds a
+// lock; what is no regular file counts as free, for the save to refuse; any
+// other failure raises EFCreateError(path, reason).
 bool ProbeExclusive(const String &path);
 // Takes a file's content piece by piece, in order.
 using TByteSink = std::function<void(TByteView)>;
@@ -54,9 +55,11 @@ using TByteSink = std::function<void(TByteView)>;
 // no regular file but a folder, device or FIFO, EWriteError when
 // writing or syncing fails; either way the former file stays intact (or, when
 // only the final sync failed, already holds the new bytes) and no temporary
-// file is left. The temporary file has no name until just before the rename
-// where the file system allows it; a temporary file that a killed save left is
-// removed by the next save into that folder.
+// file is left. A temporary file that a killed save left is removed by the
+// next save into that folder (on Linux the temporary file has no name until
+// just before the rename where the file system allows it). On Windows the
+// new content keeps the former file's hidden, system and archive attributes,
+// and a read-only file is refused as the system refuses to write it.
 void WriteFileAtomic(const String &path, TByteView bytes);
 // The same, with the content passed to the sink by produce while the
 // temporary file is open. An exception from produce ends the save as a failure.
@@ -65,13 +68,16 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
 // this program's naming that no running save holds.
 void RemoveStaleSaveFiles(const String &folder);
 // Makes the renames in the folder that holds the file at the path durable, as a
-// save does: syncs the folder or, where it cannot be opened, the file's whole
-// file system. Raises EWriteError when neither can be synced.
+// save does. Linux syncs the folder or, where it cannot be opened, the file's
+// whole file system; Windows flushes the folder's handle where the file
+// system can. Raises EWriteError when nothing could be synced.
 void SyncFolderOf(const String &path);
 
 // A lock on a file or folder, held while the object lives: on Windows an open
 // handle whose share modes keep others out (an exclusive lock shares nothing,
-// a shared one reading), on Linux an advisory lock (flock).
+// a shared one reading; a folder also shares writing, so that saves inside it
+// go on, but cannot be listed while it is held exclusively), on Linux an
+// advisory lock (flock).
 class TFileLock {
 public:
     // Waits no longer than the timeout for other holders to let go; without

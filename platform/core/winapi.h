@@ -80,6 +80,22 @@ BOOL DragQueryPoint(HDROP hDrop, LPPOINT ppt);
 // Releases the drop object.
 void DragFinish(HDROP hDrop);
 
+// With SEM_FAILCRITICALERRORS a drive that cannot answer makes a call fail
+// rather than ask the user for a disk. Linux asks nobody: the mode is only
+// kept, and the former one given back.
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+UINT SetErrorMode(UINT uMode);
+
+struct ULARGE_INTEGER {
+    std::uint64_t QuadPart;
+};
+using PULARGE_INTEGER = ULARGE_INTEGER *;
+// The sizes of the file system that holds the folder (statvfs); each pointer
+// may be null. False when it cannot answer, with errno kept.
+BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
+                         PULARGE_INTEGER lpTotalNumberOfBytes,
+                         PULARGE_INTEGER lpTotalNumberOfFreeBytes);
+
 // Renames a file or folder without ever replacing an existing target. False on
 // failure, with errno kept (EEXIST when the target exists). A step that the
 // file system carried out but reported as failed counts by what it did: the

@@ -15,6 +15,7 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -467,6 +468,30 @@ bool IsOwnFolder(const String &path, String &reason)
 void SetRenameStrategy(TRenameStrategy strategy)
 {
     RenameStrategy = strategy;
+}
+
+UINT SetErrorMode(UINT uMode)
+{
+    static std::atomic<UINT> mode{0};
+    return mode.exchange(uMode);
+}
+
+BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
+                         PULARGE_INTEGER lpTotalNumberOfBytes,
+                         PULARGE_INTEGER lpTotalNumberOfFreeBytes)
+{
+    TBytes name;
+    struct statvfs status {};
+    if (!NativeName(lpDirectoryName, name) || ::statvfs(name.c_str(), &status) != 0)
+        return false;
+    const std::uint64_t unit = status.f_frsize;
+    if (lpFreeBytesAvailableToCaller)
+        lpFreeBytesAvailableToCaller->QuadPart = unit * status.f_bavail;
+    if (lpTotalNumberOfBytes)
+        lpTotalNumberOfBytes->QuadPart = unit * status.f_blocks;
+    if (lpTotalNumberOfFreeBytes)
+        lpTotalNumberOfFreeBytes->QuadPart = unit * status.f_bfree;
+    return true;
 }
 
 BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)

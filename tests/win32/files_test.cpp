@@ -264,6 +264,14 @@ TEST(FullDisk, SaveThatRunsOutOfSpace)
                     "that fails part way";
 }
 
+// After a swap's renames: the folder is flushed where the file system can.
+TEST_F(Files, SyncOfARenamesFolder)
+{
+    ASSERT_TRUE(MoveFileW(PChar(Path), PChar(Dir.Path("b.txt"))));
+    EXPECT_NO_THROW(SyncFolderOf(Dir.Path("b.txt")));
+    EXPECT_THROW(SyncFolderOf(Dir.Path(u"missing\\b.txt")), EWriteError);
+}
+
 TEST_F(Files, StaleSaveFilesGoAndHeldOnesStay)
 {
     const TNames kept = {".~save-Held01", ".~save-toolong", "a.txt", "x.~save-abc123"};
