@@ -3,6 +3,7 @@
 // not at all.
 #include "platform/core/files.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -257,11 +258,23 @@ TEST_F(Files, SaveIntoAReadOnlyFolder)
     EXPECT_EQ(FolderEntries(folder), TNames{"a.txt"});
 }
 
-TEST(FullDisk, SaveThatRunsOutOfSpace)
+// Run by the CTest test win32_fulldisk, in a folder on a file system of 256 KiB.
+TEST(FullDisk, SaveThatRunsOutOfSpaceKeepsTheFormerFile)
 {
-    GTEST_SKIP() << "a test under Wine cannot fill a disk or limit a file's size (no tmpfs "
-                    "mount, no RLIMIT_FSIZE through Win32); the Linux suite covers the write "
-                    "that fails part way";
+    const char *folder = std::getenv("RALVESTO_FULL_FOLDER");
+    if (!folder)
+        GTEST_SKIP() << "run by win32_fulldisk, on a small file system that it mounts";
+    const String path = String(folder) + u"\\a.txt";
+    WriteBytes(path, "former");
+    try {
+        WriteFileAtomic(path, TBytes(1024 * 1024, 'x'));
+        ADD_FAILURE() << "saved 1 MiB on a disk of 256 KiB";
+    } catch (const EWriteError &e) {
+        EXPECT_EQ(e.Message(), "ストリームへの書き込みエラー");
+    }
+    EXPECT_EQ(ReadBytes(path), "former");
+    EXPECT_EQ(FolderEntries(folder), TNames{"a.txt"});
+    ::DeleteFileW(PChar(path));
 }
 
 // After a swap's renames: the folder is flushed where the file system can.
