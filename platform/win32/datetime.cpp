@@ -59,15 +59,17 @@ TDateTime SystemNow()
 {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
-    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-            now.wMilliseconds};
+    return {now.wYear,   now.wMonth,  now.wDay,         now.wHour,
+            now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
 String FormatDate(const String &format, const TDateTime &value)
 {
     return Format(
         [](LPCWSTR locale, DWORD flags, const SYSTEMTIME *time, LPCWSTR picture, LPWSTR out,
-           int size) { return ::GetDateFormatEx(locale, flags, time, picture, out, size, nullptr); },
+           int size) {
+            return ::GetDateFormatEx(locale, flags, time, picture, out, size, nullptr);
+        },
         format, value);
 }
 

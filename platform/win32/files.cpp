@@ -54,7 +54,8 @@ THandle Open(const String &path, DWORD access, DWORD share, DWORD flags = FILE_A
 {
     if (!ValidName(path))
         return THandle();
-    return THandle(::CreateFileW(PChar(path), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
+    return THandle(
+        ::CreateFileW(PChar(path), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
 DWORD Attributes(const String &path)
@@ -96,9 +97,9 @@ TExistence FileExistence(const String &path)
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return TExistence::Yes;
     // A link is judged by its target.
-    const THandle target = Open(path, FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                FILE_FLAG_BACKUP_SEMANTICS);
+    const THandle target =
+        Open(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+             FILE_FLAG_BACKUP_SEMANTICS);
     BY_HANDLE_FILE_INFORMATION information{};
     if (!target)
         return Absent(::GetLastError()) ? TExistence::No : TExistence::Unknown;
@@ -359,8 +360,9 @@ void SyncFolderOf(const String &path)
     String folder = ExtractFilePath(path, TPathStyle::Windows);
     if (folder.IsEmpty())
         folder = ".";
-    const THandle handle = Open(folder, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                FILE_FLAG_BACKUP_SEMANTICS);
+    const THandle handle =
+        Open(folder, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+             FILE_FLAG_BACKUP_SEMANTICS);
     if (!handle)
         throw EWriteError();
     if (!::FlushFileBuffers(handle.Get())) {

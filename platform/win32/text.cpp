@@ -15,8 +15,8 @@ LPCWSTR Units(std::u16string_view text)
 
 bool IsPair(std::u16string_view text, std::size_t i)
 {
-    return i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00 &&
-           text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    return i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00 && text[i + 1] >= 0xDC00 &&
+           text[i + 1] <= 0xDFFF;
 }
 
 // Appends the code page's bytes of the text. What the code page lacks becomes
@@ -66,11 +66,12 @@ String MapCase(const String &text, DWORD mapping)
 bool Decode(TByteView bytes, int codePage, std::u16string &text)
 {
     DWORD flags = MB_ERR_INVALID_CHARS;
-    int size = ::MultiByteToWideChar(UINT(codePage), flags, bytes.data(), int(bytes.size()),
-                                     nullptr, 0);
+    int size =
+        ::MultiByteToWideChar(UINT(codePage), flags, bytes.data(), int(bytes.size()), nullptr, 0);
     if (size == 0 && ::GetLastError() == ERROR_INVALID_FLAGS) {
         flags = 0;
-        size = ::MultiByteToWideChar(UINT(codePage), 0, bytes.data(), int(bytes.size()), nullptr, 0);
+        size =
+            ::MultiByteToWideChar(UINT(codePage), 0, bytes.data(), int(bytes.size()), nullptr, 0);
     }
     if (size <= 0)
         return false;

@@ -1,9 +1,11 @@
 // Settings files in and out, the way the main window uses them: load Top, Left,
 // Width and Check at creation, then write all four back at closing.
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <vector>
 
 #include "platform/core/inifile.h"
+#include "platform/core/winapi.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -62,15 +64,31 @@ TBytes Utf16Bytes(const String &text, bool bigEndian)
     return bytes;
 }
 
-// The file's bytes, built without the code under test. The ANSI code page is
-// UTF-8 here, so a plain file is UTF-8 without a mark.
+// A plain file is in the system's ANSI code page: on Linux UTF-8 without a
+// mark, on Windows GetACP's, converted by the system.
+TBytes AnsiBytes(const char *utf8)
+{
+#ifdef _WIN32
+    const String text = utf8;
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, PChar(text), text.Length(), nullptr, 0, nullptr, nullptr);
+    TBytes bytes(std::size_t(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_ACP, 0, PChar(text), text.Length(), bytes.data(), size, nullptr,
+                        nullptr);
+    return bytes;
+#else
+    return utf8;
+#endif
+}
+
+// The file's bytes, built without the code under test.
 TBytes FileBytes(TFileKind kind, const char *utf8)
 {
     const String text = utf8;
     switch (kind) {
     case TFileKind::None:
     case TFileKind::Plain:
-        return utf8;
+        return AnsiBytes(utf8);
     case TFileKind::Utf8Mark:
         return "\xEF\xBB\xBF" + TBytes(utf8);
     case TFileKind::Utf16LE:
@@ -260,7 +278,7 @@ TEST(MemIniFile, FreeingNeverWrites)
         TMemIniFile ini(path);
         ini.WriteInteger("Window", "Top", 2);
     }
-    EXPECT_NE(::access(NativePath(missing).c_str(), F_OK), 0);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<String>{"old.ini"});
     EXPECT_EQ(ReadBytes(existing), "[Window]\nTop=1\n");
 }
 

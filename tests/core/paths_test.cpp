@@ -23,17 +23,17 @@ void CheckSplits(TPathStyle style, std::initializer_list<TSplitCase> cases)
     }
 }
 
-TEST(Paths, NativeStyleSplitsAtSlashAlone)
+TEST(Paths, PosixStyleSplitsAtSlashAlone)
 {
-    EXPECT_EQ(PathDelimiter(), u'/');
-    CheckSplits(TPathStyle::Native, {
-                                        {u"/home/u/a.txt", u"/home/u/", u"a.txt", u".txt"},
-                                        {u"/d.old/name", u"/d.old/", u"name", u""},
-                                        {u"/d/", u"/d/", u"", u""},
-                                        {u"a\\b:c.d", u"", u"a\\b:c.d", u".d"},
-                                        {u"/x/.profile", u"/x/", u".profile", u".profile"},
-                                        {u"", u"", u"", u""},
-                                    });
+    EXPECT_EQ(PathDelimiter(TPathStyle::Posix), u'/');
+    CheckSplits(TPathStyle::Posix, {
+                                       {u"/home/u/a.txt", u"/home/u/", u"a.txt", u".txt"},
+                                       {u"/d.old/name", u"/d.old/", u"name", u""},
+                                       {u"/d/", u"/d/", u"", u""},
+                                       {u"a\\b:c.d", u"", u"a\\b:c.d", u".d"},
+                                       {u"/x/.profile", u"/x/", u".profile", u".profile"},
+                                       {u"", u"", u"", u""},
+                                   });
 }
 
 TEST(Paths, WindowsStyleSplitsAtBackslashAndColon)
@@ -46,6 +46,18 @@ TEST(Paths, WindowsStyleSplitsAtBackslashAndColon)
                                          {u"a/b.c/d", u"", u"a/b.c/d", u".c/d"},
                                          {u"\\\\srv\\s\\", u"\\\\srv\\s\\", u"", u""},
                                      });
+}
+
+// The system's own style is the default.
+TEST(Paths, NativeStyleIsTheSystems)
+{
+#ifdef _WIN32
+    EXPECT_EQ(PathDelimiter(), u'\\');
+    EXPECT_EQ(ExtractFileName(u"C:\\w/x\\a.txt"), String(u"a.txt"));
+#else
+    EXPECT_EQ(PathDelimiter(), u'/');
+    EXPECT_EQ(ExtractFileName(u"/w\\x/a\\b:c.txt"), String(u"a\\b:c.txt"));
+#endif
 }
 
 } // namespace

@@ -288,13 +288,20 @@ TEST_F(StringList, LongLoadedFilesKeepTheirOrderAroundNewRows)
     EXPECT_EQ(Saved(list, TEncoding::UTF8()), "\xEF\xBB\xBF" + crlf);
 }
 
-TEST(Encoding, AnsiIsUtf8AndUnknownCodePagesAreRefused)
+TEST(Encoding, AnsiIsTheSystemsAndUnknownCodePagesAreRefused)
 {
+#ifdef _WIN32
+    // The system's, whichever it is: the win32 suite runs under chosen ones.
+    EXPECT_EQ(TEncoding::ANSI().CodePage(), int(GetACP()));
+#else
     EXPECT_EQ(TEncoding::ANSI().CodePage(), 65001);
     EXPECT_EQ(TEncoding::ANSI().GetPreamble(), "\xEF\xBB\xBF");
-    EXPECT_TRUE(TEncoding::GetEncoding(TEncoding::CP_LATIN1).GetPreamble().empty());
-    // UTF-7, which the system does not convert.
+    // UTF-7, which glibc does not convert.
     EXPECT_THROW(TEncoding::GetEncoding(65000), Exception);
+#endif
+    EXPECT_TRUE(TEncoding::GetEncoding(TEncoding::CP_LATIN1).GetPreamble().empty());
+    // No system has this one.
+    EXPECT_THROW(TEncoding::GetEncoding(12345), Exception);
 }
 
 } // namespace

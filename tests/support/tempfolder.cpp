@@ -15,20 +15,20 @@ TTempFolder::TTempFolder()
     TBytes pattern = (tmp && *tmp ? TBytes(tmp) : TBytes("/tmp")) + "/ralvesto-test-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary folder in " + pattern);
-    FPath = pattern;
+    FPath = FromNativeName(pattern);
 }
 
 TTempFolder::~TTempFolder()
 {
-    ::chmod(FPath.c_str(), 0700);
-    RemoveRawContents(FPath);
-    ::rmdir(FPath.c_str());
+    const TBytes path = NativePath(FPath);
+    ::chmod(path.c_str(), 0700);
+    RemoveRawContents(path);
+    ::rmdir(path.c_str());
 }
 
 String TTempFolder::Path(const String &name) const
 {
-    const String folder = FromNativeName(FPath);
-    return name.IsEmpty() ? folder : folder + u'/' + name;
+    return name.IsEmpty() ? FPath : FPath + u'/' + name;
 }
 
 TBytes NativePath(const String &path)

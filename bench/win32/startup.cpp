@@ -1,0 +1,114 @@
+// Start-up to the first shown window and peak memory of Windows programs, each
+// started anew and ended once one of its top-level windows is visible. Runs
+// the programs in turn, so that both see the same machine, and prints the
+// medians and their ratios to the first program.
+//   startup.exe RUNS PROGRAM.exe [OTHER.exe ...]
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TSample {
+    double Milliseconds;
+    double PeakMiB;
+};
+
+struct TSearch {
+    DWORD Process;
+    bool Found;
+};
+
+BOOL CALLBACK FindShown(HWND wnd, LPARAM param)
+{
+    auto *search = reinterpret_cast<TSearch *>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(wnd, &process);
+    if (process == search->Process && IsWindowVisible(wnd)) {
+        search->Found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// One run: from CreateProcess to the first visible top-level window.
+bool Run(const std::wstring &program, TSample &sample)
+{
+    LARGE_INTEGER frequency, start, shown;
+    QueryPerformanceFrequency(&frequency);
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process))
+        return false;
+    TSearch search{process.dwProcessId, false};
+    while (!search.Found) {
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0)
+            break;
+        EnumWindows(FindShown, LPARAM(&search));
+        if (!search.Found)
+            Sleep(1);
+    }
+    QueryPerformanceCounter(&shown);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory);
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    sample = {double(shown.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart),
+              double(memory.PeakWorkingSetSize) / (1024.0 * 1024.0)};
+    return search.Found;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc < 3) {
+        std::fputs("usage: startup.exe RUNS PROGRAM.exe [OTHER.exe ...]\n", stderr);
+        return 2;
+    }
+    const int runs = std::max(1, _wtoi(argv[1]));
+    const std::vector<std::wstring> programs(argv + 2, argv + argc);
+    std::vector<std::vector<double>> times(programs.size()), peaks(programs.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            TSample sample{};
+            if (!Run(programs[i], sample)) {
+                std::fwprintf(stderr, L"%ls showed no window\n", programs[i].c_str());
+                return 1;
+            }
+            times[i].push_back(sample.Milliseconds);
+            peaks[i].push_back(sample.PeakMiB);
+        }
+    }
+    const double baseTime = Median(times[0]);
+    const double basePeak = Median(peaks[0]);
+    std::printf("%-32s %12s %14s %10s %10s\n", "program", "start (ms)", "peak (MiB)", "time ×",
+                "memory ×");
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const double time = Median(times[i]);
+        const double peak = Median(peaks[i]);
+        std::printf("%-32ls %12.1f %14.2f %10.3f %10.3f\n", programs[i].c_str(), time, peak,
+                    time / baseTime, peak / basePeak);
+    }
+    return 0;
+}

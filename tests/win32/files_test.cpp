@@ -1,0 +1,329 @@
+// The file services on the real Win32 calls: share modes between two handles,
+// the rename that never replaces, and the save that replaces a file whole or
+// not at all.
+#include "platform/core/files.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/winapi.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+using TNames = std::vector<String>;
+
+// A second handle on a file, as another program would hold it.
+class THolder {
+public:
+    THolder(const String &path, DWORD access, DWORD share, DWORD flags = FILE_ATTRIBUTE_NORMAL)
+        : FHandle(::CreateFileW(PChar(path), access, share, nullptr, OPEN_EXISTING, flags, nullptr))
+    {
+        if (FHandle == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("cannot hold " + Utf8(path));
+    }
+    ~THolder() { ::CloseHandle(FHandle); }
+    THolder(const THolder &) = delete;
+    THolder &operator=(const THolder &) = delete;
+
+private:
+    HANDLE FHandle;
+};
+
+class Files : public testing::Test {
+protected:
+    void SetUp() override { WriteBytes(Path, Former); }
+
+    TNames Entries() const { return FolderEntries(Dir.Path()); }
+
+    const TBytes Former = "former\r\n";
+    TTempFolder Dir;
+    String Path = Dir.Path("a.txt");
+};
+
+struct THoldCase {
+    const char *Name;
+    DWORD Access;
+    DWORD Share;
+    bool Readable; // ReadFileShared succeeds beside this holder
+};
+
+// Reading with read sharing goes beside other readers that share reading,
+// and fails beside a writer or a holder that shares nothing. The save's probe
+// fails beside any holder.
+const THoldCase HoldCases[] = {
+    {"ReaderSharingReads", GENERIC_READ, FILE_SHARE_READ, true},
+    {"ReaderSharingAll", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+     true},
+    {"ReaderSharingNothing", GENERIC_READ, 0, false},
+    {"WriterSharingAll", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+     false},
+};
+
+class Held : public Files, public testing::WithParamInterface<THoldCase> {};
+
+TEST_P(Held, ReadAndProbeFollowTheShareModes)
+{
+    const THoldCase &c = GetParam();
+    {
+        const THolder holder(Path, c.Access, c.Share);
+        if (c.Readable) {
+            EXPECT_EQ(ReadFileShared(Path), Former);
+        } else {
+            try {
+                ReadFileShared(Path);
+                ADD_FAILURE() << "read beside the holder";
+            } catch (const EFOpenError &e) {
+                EXPECT_EQ(e.Message(), "ファイル " + Path + " は開けません。 " +
+                                           SystemErrorText(ERROR_SHARING_VIOLATION) + u' ');
+            }
+        }
+        EXPECT_FALSE(ProbeExclusive(Path));
+    }
+    EXPECT_TRUE(ProbeExclusive(Path));
+    EXPECT_EQ(ReadFileShared(Path), Former);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, Held, testing::ValuesIn(HoldCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(Files, ProbeAndReadOfWhatIsNoFile)
+{
+    EXPECT_FALSE(ProbeExclusive(Dir.Path("missing.txt")));
+    EXPECT_FALSE(ProbeExclusive(Dir.Path()));
+    EXPECT_THROW(ReadFileShared(Dir.Path("missing.txt")), EFOpenError);
+    EXPECT_THROW(ReadFileShared(Dir.Path()), EFOpenError);
+}
+
+TEST_F(Files, LocksConflictThroughShareModes)
+{
+    {
+        const TFileLock exclusive(Path, true);
+        ASSERT_TRUE(exclusive.Locked());
+        const TFileLock other(Path, false);
+        EXPECT_FALSE(other.Locked());
+        EXPECT_TRUE(other.Busy());
+        EXPECT_EQ(other.Error(), int(ERROR_SHARING_VIOLATION));
+        // The lock keeps the file from being read as well.
+        EXPECT_THROW(ReadFileShared(Path), EFOpenError);
+    }
+    const TFileLock first(Path, false);
+    const TFileLock second(Path, false);
+    EXPECT_TRUE(first.Locked());
+    EXPECT_TRUE(second.Locked());
+    const TFileLock exclusive(Path, true);
+    EXPECT_TRUE(exclusive.Busy());
+
+    const TFileLock missing(Dir.Path("missing"), true);
+    EXPECT_FALSE(missing.Locked());
+    EXPECT_FALSE(missing.Busy());
+    EXPECT_EQ(missing.Error(), int(ERROR_FILE_NOT_FOUND));
+}
+
+// The swap log holds its folder while it loads and saves the log inside it.
+// (A folder that is held exclusively cannot be listed meanwhile.)
+TEST_F(Files, LockedFolderKeepsOthersOutButTakesSaves)
+{
+    {
+        const TFileLock folder(Dir.Path(), true);
+        ASSERT_TRUE(folder.Locked());
+        const TFileLock other(Dir.Path(), true);
+        EXPECT_TRUE(other.Busy());
+        WriteFileAtomic(Path, "new");
+        EXPECT_EQ(ReadBytes(Path), "new");
+        WriteFileAtomic(Dir.Path("b.txt"), "b");
+    }
+    EXPECT_EQ(Entries(), (TNames{"a.txt", "b.txt"}));
+}
+
+TEST_F(Files, MoveNeverReplaces)
+{
+    const String other = Dir.Path("b.txt");
+    WriteBytes(other, "other");
+    EXPECT_FALSE(MoveFileW(PChar(Path), PChar(other)));
+    EXPECT_EQ(::GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(ReadBytes(Path), Former);
+    EXPECT_EQ(ReadBytes(other), "other");
+
+    EXPECT_TRUE(MoveFileW(PChar(Path), PChar(Dir.Path("c.txt"))));
+    EXPECT_EQ(Entries(), (TNames{"b.txt", "c.txt"}));
+}
+
+TEST_F(Files, SaveReplacesTheWholeFileAndLeavesNothingElse)
+{
+    const TBytes large(3 * 1024 * 1024 + 7, 'x');
+    WriteFileAtomic(Path, large);
+    EXPECT_EQ(ReadBytes(Path), large);
+    WriteFileAtomic(Path, "short");
+    EXPECT_EQ(ReadBytes(Path), "short");
+    // Piece by piece, and into a new file.
+    WriteFileAtomic(Dir.Path("new.txt"), [](const TByteSink &sink) {
+        sink("one ");
+        sink("");
+        sink("two");
+    });
+    EXPECT_EQ(ReadBytes(Dir.Path("new.txt")), "one two");
+    EXPECT_EQ(Entries(), (TNames{"a.txt", "new.txt"}));
+}
+
+// A hidden file stays hidden: the new content keeps how the system treats the file.
+TEST_F(Files, SaveKeepsTheFilesAttributes)
+{
+    ASSERT_TRUE(::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_HIDDEN));
+    WriteFileAtomic(Path, "new");
+    EXPECT_EQ(ReadBytes(Path), "new");
+    EXPECT_TRUE(::GetFileAttributesW(PChar(Path)) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+// Each failed save raises, keeps the former file byte for byte and leaves no
+// temporary file behind.
+TEST_F(Files, FailedSavesKeepTheFormerFile)
+{
+    const auto expectCreateError = [&](const String &path, DWORD error) {
+        try {
+            WriteFileAtomic(path, "new");
+            ADD_FAILURE() << "saved " << path;
+        } catch (const EFCreateError &e) {
+            EXPECT_EQ(e.Message(),
+                      "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(int(error)));
+        }
+    };
+    {
+        SCOPED_TRACE("held without sharing");
+        const THolder holder(Path, GENERIC_READ, 0);
+        expectCreateError(Path, ERROR_SHARING_VIOLATION);
+    }
+    {
+        SCOPED_TRACE("a folder");
+        expectCreateError(Dir.Path(), ERROR_ACCESS_DENIED);
+    }
+    {
+        SCOPED_TRACE("in a missing folder");
+        expectCreateError(Dir.Path(u"missing\\a.txt"), ERROR_PATH_NOT_FOUND);
+    }
+    {
+        SCOPED_TRACE("an exception part way");
+        const TBytes chunk(1024 * 1024, 'y');
+        EXPECT_THROW(WriteFileAtomic(Path,
+                                     [&](const TByteSink &sink) {
+                                         sink(chunk);
+                                         throw EWriteError();
+                                     }),
+                     EWriteError);
+    }
+    EXPECT_EQ(ReadBytes(Path), Former);
+    EXPECT_EQ(Entries(), TNames{"a.txt"});
+}
+
+// Wine maps the read-only attribute to the file's mode, which root ignores.
+TEST_F(Files, SaveOverAReadOnlyFile)
+{
+    ASSERT_TRUE(::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_READONLY));
+    bool saved = false;
+    try {
+        WriteFileAtomic(Path, "new");
+        saved = true;
+    } catch (const EFCreateError &e) {
+        EXPECT_EQ(e.Message(), "ファイル \"" + Path + "\" を作成できません。" +
+                                   SystemErrorText(ERROR_ACCESS_DENIED));
+    }
+    ::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_NORMAL);
+    if (saved)
+        GTEST_SKIP() << "a read-only file opens for writing here (Wine as root ignores the mode "
+                        "that it maps the attribute to)";
+    EXPECT_EQ(ReadBytes(Path), Former);
+    EXPECT_EQ(Entries(), TNames{"a.txt"});
+}
+
+TEST_F(Files, SaveIntoAReadOnlyFolder)
+{
+    const String folder = Dir.Path("locked");
+    ASSERT_TRUE(CreateDir(folder));
+    const String path = folder + u"\\a.txt";
+    WriteBytes(path, Former);
+    ASSERT_TRUE(::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_READONLY));
+    bool saved = false;
+    try {
+        WriteFileAtomic(path, "new");
+        saved = true;
+    } catch (const EFCreateError &) {
+    }
+    ::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_NORMAL);
+    if (saved)
+        GTEST_SKIP() << "the read-only attribute keeps nothing out of a folder here (Windows "
+                        "ignores it on folders; Wine as root ignores the mode it maps to)";
+    EXPECT_EQ(ReadBytes(path), Former);
+    EXPECT_EQ(FolderEntries(folder), TNames{"a.txt"});
+}
+
+TEST(FullDisk, SaveThatRunsOutOfSpace)
+{
+    GTEST_SKIP() << "a test under Wine cannot fill a disk or limit a file's size (no tmpfs "
+                    "mount, no RLIMIT_FSIZE through Win32); the Linux suite covers the write "
+                    "that fails part way";
+}
+
+TEST_F(Files, StaleSaveFilesGoAndHeldOnesStay)
+{
+    const TNames kept = {".~save-Held01", ".~save-toolong", "a.txt", "x.~save-abc123"};
+    for (const char *name : {".~save-abc123", ".~save-Held01", ".~save-toolong", "x.~save-abc123"})
+        WriteBytes(Dir.Path(name), "temp");
+    const THolder saving(Dir.Path(".~save-Held01"), GENERIC_WRITE, 0);
+    RemoveStaleSaveFiles(Dir.Path());
+    EXPECT_EQ(Entries(), kept);
+    // A save cleans its folder up as well.
+    WriteBytes(Dir.Path(".~save-zzzzzz"), "temp");
+    WriteFileAtomic(Path, "new");
+    EXPECT_EQ(Entries(), kept);
+}
+
+TEST_F(Files, ExistenceTests)
+{
+    const String folder = Dir.Path("folder");
+    ASSERT_TRUE(CreateDir(folder));
+    EXPECT_FALSE(CreateDir(folder));
+    EXPECT_TRUE(IsAlreadyExists(LastSystemError()));
+    const String missing = Dir.Path("missing");
+    // A NUL would cut the path short, to the folder.
+    const String cut = folder + String(u"\0x", 2);
+
+    EXPECT_TRUE(FileExists(Path));
+    EXPECT_TRUE(FileMayExist(Path));
+    EXPECT_FALSE(DirectoryExists(Path));
+    for (const String &path : {folder, cut}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(DirectoryExists(path), path == folder);
+        EXPECT_FALSE(FileExists(path));
+        EXPECT_FALSE(FileMayExist(path));
+    }
+    for (const String &path : {missing, missing + u"\\a.txt", String()}) {
+        EXPECT_FALSE(FileExists(path));
+        EXPECT_FALSE(FileMayExist(path));
+        EXPECT_FALSE(DirectoryExists(path));
+    }
+
+    String reason;
+    EXPECT_TRUE(IsOwnFolder(folder, reason));
+    EXPECT_FALSE(IsOwnFolder(Path, reason));
+    EXPECT_EQ(reason, SystemErrorText(ERROR_DIRECTORY));
+    EXPECT_FALSE(IsOwnFolder(missing, reason));
+    EXPECT_EQ(reason, SystemErrorText(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(ProgramFolders, ExecutableAndCurrentFolder)
+{
+    const String exe = ExeFileName();
+    EXPECT_EQ(AnsiLowerCase(exe.SubString(exe.Length() - 15)), "win32_tests.exe");
+    EXPECT_EQ(ExeFolder() + u"\\win32_tests.exe", exe);
+
+    const TTempFolder dir;
+    const String before = CurrentFolder();
+    ASSERT_TRUE(SetCurrentFolder(dir.Path()));
+    EXPECT_EQ(CurrentFolder(), dir.Path());
+    EXPECT_FALSE(SetCurrentFolder(dir.Path("missing")));
+    EXPECT_EQ(CurrentFolder(), dir.Path());
+    ASSERT_TRUE(SetCurrentFolder(before));
+}
+
+} // namespace

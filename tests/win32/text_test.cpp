@@ -1,0 +1,171 @@
+// The text services on the real Win32 calls: code page conversions, case,
+// the reason texts of error codes, and dates and times by a locale's formats.
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/core/datetime.h"
+#include "platform/core/encoding.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+using TLines = std::vector<String>;
+
+TLines LinesOf(const TStrings &list)
+{
+    TLines lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines.push_back(list[i]);
+    return lines;
+}
+
+class CodePage : public testing::Test {
+protected:
+    TLines Load(TByteView bytes, const TEncoding &encoding) const
+    {
+        WriteBytes(Path, bytes);
+        TStringList list;
+        list.LoadFromFile(Path, encoding);
+        return LinesOf(list);
+    }
+    TBytes Save(const TLines &lines, const TEncoding &encoding) const
+    {
+        TStringList list;
+        for (const String &line : lines)
+            list.Add(line);
+        list.SaveToFile(Path, encoding);
+        return ReadBytes(Path);
+    }
+
+    TTempFolder Dir;
+    String Path = Dir.Path("text.txt");
+};
+
+// Shift-JIS: "表" and "ソ" end in 0x5C, the byte of '\' in ASCII.
+TEST_F(CodePage, ShiftJisLoadsAndSavesByteForByte)
+{
+    const TEncoding &sjis = TEncoding::GetEncoding(932);
+    const TBytes bytes = "\x95\x5C\x8E\xA6\r\n\x83\x5C\x83\x74\x83\x67 C:\\\r\n";
+    const TLines lines = {"表示", "ソフト C:\\"};
+    EXPECT_EQ(Load(bytes, sjis), lines);
+    EXPECT_EQ(Save(lines, sjis), bytes);
+}
+
+// A character that the code page lacks is one '?', never a look-alike (the
+// system's best fit would make "é" an "e"); a pair of surrogates and a lone
+// surrogate alike.
+TEST_F(CodePage, WhatTheCodePageLacksBecomesAQuestionMark)
+{
+    EXPECT_EQ(Save({u"a\u00E9b\U0001F600c\xD800"
+                    u"d\uD55C"},
+                   TEncoding::GetEncoding(932)),
+              "a?b?c?d?\r\n");
+    EXPECT_EQ(Save({u"\u00E9\U0001F600\u00E9"}, TEncoding::GetEncoding(1252)), "\xE9?\xE9\r\n");
+}
+
+// A byte that starts no character of the code page is U+FFFD on its own, and
+// never takes the line break that follows it.
+TEST_F(CodePage, InvalidBytesBecomeReplacementCharacters)
+{
+    EXPECT_EQ(Load("x\x81 y\r\n\x81\r\n\x82\xA0\x81\r\nend\x81", TEncoding::GetEncoding(932)),
+              (TLines{u"x\uFFFD y", u"\uFFFD", u"あ\uFFFD", u"end\uFFFD"}));
+}
+
+TEST(Case, UpperAndLowerCaseBeyondAscii)
+{
+    EXPECT_EQ(AnsiUpperCase(u"fenêtre ä 表 ß"), String(u"FENÊTRE Ä 表 ß"));
+    EXPECT_EQ(AnsiLowerCase(u"FENÊTRE Ä 表"), String(u"fenêtre ä 表"));
+    EXPECT_EQ(AnsiUpperCase(String()), String());
+}
+
+TEST(ErrorText, SystemTextsWithoutTheLineBreak)
+{
+    const String text = SystemErrorText(ERROR_SHARING_VIOLATION);
+    ASSERT_FALSE(text.IsEmpty());
+    EXPECT_NE(text[text.Length() - 1], u'\n');
+    EXPECT_NE(text[text.Length() - 1], u'\r');
+    EXPECT_NE(text, SystemErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(SystemErrorText(0x7FFF0001), "エラー 2147418113");
+}
+
+TEST(DateTime, PicturesOfTheSystemAndTheMidnightRule)
+{
+    EXPECT_EQ(DateTimeToStr({2026, 12, 6, 9, 5, 7, 0}, {u"yyyy/MM/dd", u"H:mm:ss"}),
+              "2026/12/06 9:05:07");
+    EXPECT_EQ(DateTimeToStr({2026, 3, 1, 0, 0, 0, 0}, {u"yyyy/MM/dd", u"H:mm:ss"}), "2026/03/01");
+    EXPECT_EQ(DateTimeToStr({2026, 3, 1, 0, 0, 0, 1}, {u"yyyy/MM/dd", u"H:mm:ss"}),
+              "2026/03/01 0:00:00");
+    EXPECT_EQ(DateTimeToStr({2026, 3, 1, 23, 59, 59, 999}, {u"d.M.yy", u""}), "1.3.26 ");
+}
+
+TEST(DateTime, ClockIsTheLocalTime)
+{
+    SYSTEMTIME before{};
+    ::GetLocalTime(&before);
+    const TDateTime now = Now();
+    EXPECT_EQ(now.Year, before.wYear);
+    EXPECT_GE(now.Month, 1);
+    EXPECT_LE(now.Month, 12);
+    SetClock([] { return TDateTime{2001, 2, 3, 4, 5, 6, 7}; });
+    EXPECT_EQ(Now(), (TDateTime{2001, 2, 3, 4, 5, 6, 7}));
+    SetClock({});
+}
+
+// Run once per locale, by the CTest tests win32_acp932 and win32_acp65001:
+// the code page that Wine's locale gives, the log's bytes in it, and the
+// locale's date and time formats.
+class UserLocale : public CodePage {
+protected:
+    void SetUp() override
+    {
+        const char *expected = std::getenv("RALVESTO_EXPECTED_ACP");
+        if (!expected)
+            GTEST_SKIP() << "run by the win32_acp* tests, each under its locale";
+        ExpectedCodePage = std::atoi(expected);
+        ASSERT_EQ(int(GetACP()), ExpectedCodePage) << "Wine did not take the locale";
+    }
+
+    int ExpectedCodePage = 0;
+};
+
+TEST_F(UserLocale, LogIsWrittenInTheAnsiCodePage)
+{
+    const TLines log = {"(2026/12/16 9:05:07)", u"C:\\w\\表.txt -> C:\\w\\ソ.txt", ""};
+    const TBytes text = Save(log, TEncoding::ANSI());
+    if (ExpectedCodePage == 932) {
+        EXPECT_EQ(text, "(2026/12/16 9:05:07)\r\n"
+                        "C:\\w\\\x95\x5C.txt -> C:\\w\\\x83\x5C.txt\r\n\r\n");
+    } else {
+        EXPECT_EQ(text, "\xEF\xBB\xBF(2026/12/16 9:05:07)\r\n"
+                        "C:\\w\\\xE8\xA1\xA8.txt -> C:\\w\\\xE3\x82\xBD.txt\r\n\r\n");
+    }
+    EXPECT_EQ(Load(text, TEncoding::ANSI()), log);
+}
+
+// The locale's short date and long time formats, applied as pictures, give
+// what the system gives for those formats of its own accord.
+TEST_F(UserLocale, DateAndTimeInTheLocalesFormats)
+{
+    const SYSTEMTIME time{2026, 12, 0, 6, 9, 5, 7, 0};
+    wchar_t date[100];
+    wchar_t clock[100];
+    ASSERT_GT(GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 100,
+                              nullptr),
+              0);
+    ASSERT_GT(GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 100), 0);
+    const TDateTime morning{2026, 12, 6, 9, 5, 7, 0};
+    const String text = DateTimeToStr(morning, TFormatSettings::Create());
+    EXPECT_EQ(text, String(date) + u' ' + String(clock));
+    EXPECT_EQ(DateTimeToStr({2026, 12, 6, 0, 0, 0, 0}, TFormatSettings::Create()), String(date));
+    // The formats are the locale's own, not one for all.
+    if (ExpectedCodePage == 932)
+        EXPECT_EQ(text.SubString(0, 8), "2026/12/");
+    else
+        EXPECT_NE(text.SubString(0, 8), "2026/12/");
+}
+
+} // namespace
