@@ -1,6 +1,5 @@
 #include "tests/support/heldfile.h"
 
-#include <QFile>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -9,6 +8,8 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ namespace {
 
 THeldFile::THeldFile(const String &path, THold kind)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const TBytes name = NativePath(path);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe2 failed");
     FChild = ::fork();
     if (FChild == 0) {
         ::close(fds[0]);
-        HoldInChild(name.constData(), kind, fds[1]);
+        HoldInChild(name.c_str(), kind, fds[1]);
     }
     ::close(fds[1]);
     int status = -1;
@@ -54,7 +55,7 @@ THeldFile::THeldFile(const String &path, THold kind)
     ::close(fds[0]);
     if (FChild < 0 || got != sizeof status || status != 0) {
         Stop();
-        throw std::runtime_error("the child could not hold " + name.toStdString() + ": " +
+        throw std::runtime_error("the child could not hold " + name + ": " +
                                  std::strerror(status > 0 ? status : ECHILD));
     }
 }

@@ -3,8 +3,6 @@
 // conversion of the code under test decides what the tests see.
 #pragma once
 
-#include <QByteArray>
-#include <QString>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -13,85 +11,88 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/types.h"
+
 // The bytes of a path that is plain ASCII (a temporary folder's).
-inline QByteArray AsciiBytes(const QString &path)
+inline TBytes AsciiBytes(const String &path)
 {
-    for (const QChar c : path) {
-        if (c.unicode() >= 0x80)
-            throw std::runtime_error("not an ASCII path: " + path.toStdString());
+    TBytes bytes;
+    for (int i = 0; i < path.Length(); ++i) {
+        if (path[i] >= 0x80)
+            throw std::runtime_error("not an ASCII path: " + Utf8(path));
+        bytes += char(path[i]);
     }
-    return path.toLatin1();
+    return bytes;
 }
 
 // Creates or replaces the file with exactly these bytes.
-inline void WriteRaw(const QByteArray &path, const QByteArray &content)
+inline void WriteRaw(const TBytes &path, TByteView content)
 {
-    const int fd = ::open(path.constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw std::runtime_error("cannot create " + path.toStdString());
-    const bool written =
-        ::write(fd, content.constData(), size_t(content.size())) == ssize_t(content.size());
+        throw std::runtime_error("cannot create " + path);
+    const bool written = ::write(fd, content.data(), content.size()) == ssize_t(content.size());
     ::close(fd);
     if (!written)
-        throw std::runtime_error("cannot write " + path.toStdString());
+        throw std::runtime_error("cannot write " + path);
 }
 
 // The file's bytes, or "<none>" when no file is there.
-inline QByteArray ReadRaw(const QByteArray &path)
+inline TBytes ReadRaw(const TBytes &path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return "<none>";
-    QByteArray content;
+    TBytes content;
     char buffer[4096];
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        content.append(buffer, n);
+        content.append(buffer, std::size_t(n));
     ::close(fd);
     return content;
 }
 
-inline void MakeRawFolder(const QByteArray &path)
+inline void MakeRawFolder(const TBytes &path)
 {
-    if (::mkdir(path.constData(), 0700) != 0)
-        throw std::runtime_error("cannot create the folder " + path.toStdString());
+    if (::mkdir(path.c_str(), 0700) != 0)
+        throw std::runtime_error("cannot create the folder " + path);
 }
 
 // The regular files of the folder by their names' bytes, with their content.
-inline std::map<QByteArray, QByteArray> RawFiles(const QByteArray &folder)
+inline std::map<TBytes, TBytes> RawFiles(const TBytes &folder)
 {
-    std::map<QByteArray, QByteArray> files;
-    DIR *dir = ::opendir(folder.constData());
+    std::map<TBytes, TBytes> files;
+    DIR *dir = ::opendir(folder.c_str());
     if (!dir)
-        throw std::runtime_error("cannot list " + folder.toStdString());
+        throw std::runtime_error("cannot list " + folder);
     while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray path = folder + '/' + entry->d_name;
+        const TBytes path = folder + '/' + entry->d_name;
         struct stat status {};
-        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
             files[entry->d_name] = ReadRaw(path);
     }
     ::closedir(dir);
     return files;
 }
 
-// Removes everything inside the folder by the names' bytes (a temporary
-// folder's own clean-up decodes names and misses those that are no UTF-8).
-inline void RemoveRawContents(const QByteArray &folder)
+// Removes everything inside the folder by the names' bytes, opening closed
+// folders on the way.
+inline void RemoveRawContents(const TBytes &folder)
 {
-    DIR *dir = ::opendir(folder.constData());
+    DIR *dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name = entry->d_name;
+        const TBytes name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        const QByteArray path = folder + '/' + name;
+        const TBytes path = folder + '/' + name;
         struct stat status {};
-        if (::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            ::chmod(path.constData(), 0700);
+        if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            ::chmod(path.c_str(), 0700);
             RemoveRawContents(path);
-            ::rmdir(path.constData());
+            ::rmdir(path.c_str());
         } else {
-            ::unlink(path.constData());
+            ::unlink(path.c_str());
         }
     }
     ::closedir(dir);

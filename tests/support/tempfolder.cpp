@@ -1,30 +1,81 @@
 #include "tests/support/tempfolder.h"
 
-#include <QFile>
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <optional>
 #include <stdexcept>
+
+#include "platform/core/nativename.h"
+#include "tests/support/rawnames.h"
 
 TTempFolder::TTempFolder()
 {
-    if (!FDir.isValid())
-        throw std::runtime_error("cannot create a temporary folder");
+    const char *tmp = std::getenv("TMPDIR");
+    TBytes pattern = (tmp && *tmp ? TBytes(tmp) : TBytes("/tmp")) + "/ralvesto-test-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder in " + pattern);
+    FPath = pattern;
+}
+
+TTempFolder::~TTempFolder()
+{
+    ::chmod(FPath.c_str(), 0700);
+    RemoveRawContents(FPath);
+    ::rmdir(FPath.c_str());
 }
 
 String TTempFolder::Path(const String &name) const
 {
-    return name.isEmpty() ? FDir.path() : FDir.filePath(name);
+    const String folder = FromNativeName(FPath);
+    return name.IsEmpty() ? folder : folder + u'/' + name;
 }
 
-QByteArray ReadBytes(const String &path)
+TBytes NativePath(const String &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return file.readAll();
+    const std::optional<TBytes> bytes = NativeName(path);
+    if (!bytes)
+        throw std::runtime_error("no native name: " + Utf8(path));
+    return *bytes;
 }
 
-void WriteBytes(const String &path, const QByteArray &bytes)
+TBytes ReadBytes(const String &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
+    const TBytes name = NativePath(path);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot read " + name);
+    TBytes content;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        content.append(buffer, std::size_t(n));
+    ::close(fd);
+    if (n < 0)
+        throw std::runtime_error("cannot read " + name);
+    return content;
+}
+
+void WriteBytes(const String &path, TByteView bytes)
+{
+    WriteRaw(NativePath(path), bytes);
+}
+
+std::vector<String> FolderEntries(const String &folder)
+{
+    std::vector<TBytes> names;
+    DIR *dir = ::opendir(NativePath(folder).c_str());
+    if (!dir)
+        throw std::runtime_error("cannot list " + Utf8(folder));
+    while (const dirent *entry = ::readdir(dir)) {
+        const TBytes name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    std::vector<String> entries;
+    for (const TBytes &name : names)
+        entries.push_back(FromNativeName(name));
+    return entries;
 }

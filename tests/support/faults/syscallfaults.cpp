@@ -1,6 +1,5 @@
 #include "tests/support/faults/syscallfaults.h"
 
-#include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -10,12 +9,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "tests/support/tempfolder.h"
+
 namespace {
 
 // Set by the test's thread before a fault is armed; read by the calls.
 struct TFault {
     TFaultedCall Call = TFaultedCall::Unlink;
-    QByteArray Path;
+    TBytes Path;
     int Error = 0;
     bool CarriedOut = false;
 };
@@ -26,7 +27,7 @@ std::atomic<int> HitCount{0};
 std::atomic<bool> NfsLocks{false};
 
 // Whether this call meets the armed fault; disarms it when it does.
-bool Meets(TFaultedCall call, QByteArrayView path)
+bool Meets(TFaultedCall call, TByteView path)
 {
     if (!Armed.load() || Fault.Call != call || Fault.Path != path)
         return false;
@@ -38,13 +39,13 @@ bool Meets(TFaultedCall call, QByteArrayView path)
 }
 
 // The path that a descriptor was opened under, as the kernel shows it.
-QByteArray PathOf(int fd)
+TBytes PathOf(int fd)
 {
     char link[64];
     char path[PATH_MAX];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t length = ::readlink(link, path, sizeof path);
-    return length > 0 ? QByteArray(path, length) : QByteArray();
+    return length > 0 ? TBytes(path, std::size_t(length)) : TBytes();
 }
 
 // Carries the call out or not, as the fault says, and reports its error.
@@ -60,7 +61,7 @@ template <class TCall> int Fail(const TCall &call)
 
 TSyscallFault::TSyscallFault(TFaultedCall call, const String &path, int error, bool carriedOut)
 {
-    Fault = {call, QFile::encodeName(path), error, carriedOut};
+    Fault = {call, NativePath(path), error, carriedOut};
     HitCount = 0;
     Armed = true;
 }

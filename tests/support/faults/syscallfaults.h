@@ -4,8 +4,6 @@
 // through every call that no fault is set for.
 #pragma once
 
-#include <QByteArray>
-
 #include "platform/core/types.h"
 
 enum class TFaultedCall { Unlink, Rename, Flock };

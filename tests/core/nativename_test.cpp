@@ -2,9 +2,8 @@
 // convention of PEP 383, and the UTF-8 codec of the text files that shares it.
 #include "platform/core/nativename.h"
 
-#include <QByteArray>
-#include <QStringDecoder>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -16,17 +15,17 @@ namespace {
 
 std::u16string Units(const String &text)
 {
-    return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    return std::u16string(text);
 }
 
 String Text(const std::u16string &units)
 {
-    return String::fromUtf16(units.data(), qsizetype(units.size()));
+    return String(units);
 }
 
 struct TRoundTrip {
     const char *Name;
-    QByteArray Bytes;
+    TBytes Bytes;
     std::u16string Decoded;
 };
 
@@ -87,7 +86,7 @@ TEST(NativeName, DecodesAndGivesTheSameBytesBack)
         SCOPED_TRACE(c.Name);
         const String text = FromNativeName(c.Bytes);
         EXPECT_EQ(Units(text), c.Decoded);
-        const std::optional<QByteArray> bytes = NativeName(text);
+        const std::optional<TBytes> bytes = NativeName(text);
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(*bytes, c.Bytes);
         // The text files' UTF-8 is the same codec.
@@ -99,33 +98,67 @@ TEST(NativeName, DecodesAndGivesTheSameBytesBack)
 // Every string of one or two bytes, and every three-byte string that starts
 // with a lead byte: the same bytes come back, and valid UTF-8 decodes as
 // UTF-8 does.
-// Qt's UTF-8 decoder, which also keeps a leading byte-order mark.
-String Utf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
-                                                       QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-}
+// The C library's strict UTF-8 decoder, which also keeps a leading byte-order
+// mark: the text of valid UTF-8, none for anything else.
+class TReferenceUtf8 {
+public:
+    TReferenceUtf8() : FHandle(iconv_open("UTF-16LE", "UTF-8")) {}
+    ~TReferenceUtf8() { iconv_close(FHandle); }
+    TReferenceUtf8(const TReferenceUtf8 &) = delete;
+    TReferenceUtf8 &operator=(const TReferenceUtf8 &) = delete;
 
-QByteArray Bytes(std::initializer_list<int> values)
+    std::optional<String> Decode(const TBytes &bytes) const
+    {
+        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        std::u16string units(bytes.size(), u'\0');
+        char *in = const_cast<char *>(bytes.data());
+        std::size_t inLeft = bytes.size();
+        char *out = reinterpret_cast<char *>(units.data());
+        std::size_t outLeft = 2 * units.size();
+        if (iconv(FHandle, &in, &inLeft, &out, &outLeft) == std::size_t(-1))
+            return std::nullopt;
+        units.resize(units.size() - outLeft / 2);
+        return String(std::move(units));
+    }
+
+private:
+    iconv_t FHandle;
+};
+
+TBytes Bytes(std::initializer_list<int> values)
 {
-    QByteArray bytes;
+    TBytes bytes;
     for (const int value : values)
         bytes += char(value);
     return bytes;
 }
 
+std::string Hex(const TBytes &bytes)
+{
+    std::string text;
+    for (const char byte : bytes) {
+        static const char digits[] = "0123456789abcdef";
+        if (!text.empty())
+            text += ' ';
+        text += digits[static_cast<unsigned char>(byte) >> 4];
+        text += digits[byte & 0xF];
+    }
+    return text;
+}
+
 TEST(NativeName, EveryShortByteStringComesBack)
 {
-    const auto check = [](const QByteArray &bytes) {
+    const TReferenceUtf8 utf8;
+    const auto check = [&utf8](const TBytes &bytes) {
         const String text = FromNativeName(bytes);
-        const std::optional<QByteArray> back = NativeName(text);
+        const std::optional<TBytes> back = NativeName(text);
         if (!back || *back != bytes) {
-            ADD_FAILURE() << "no round trip for " << bytes.toHex(' ').toStdString();
+            ADD_FAILURE() << "no round trip for " << Hex(bytes);
             return false;
         }
-        if (bytes.isValidUtf8() && text != Utf8(bytes)) {
-            ADD_FAILURE() << "valid UTF-8 decoded otherwise: " << bytes.toHex(' ').toStdString();
+        const std::optional<String> valid = utf8.Decode(bytes);
+        if (valid && text != *valid) {
+            ADD_FAILURE() << "valid UTF-8 decoded otherwise: " << Hex(bytes);
             return false;
         }
         return true;
@@ -175,8 +208,8 @@ TEST(NativeName, TextsThatNoNameDecodesToAreRefused)
         EXPECT_FALSE(NativeName(Text(c.Text)).has_value());
     }
     // Escapes of bytes that stay invalid together are a name.
-    EXPECT_EQ(NativeName(Text(u"\xDCC3\xDCC3")), QByteArray("\xC3\xC3"));
-    EXPECT_EQ(NativeName(Text(u"\xDCED\xDCA0\xDC80")), QByteArray("\xED\xA0\x80"));
+    EXPECT_EQ(NativeName(Text(u"\xDCC3\xDCC3")), TBytes("\xC3\xC3"));
+    EXPECT_EQ(NativeName(Text(u"\xDCED\xDCA0\xDC80")), TBytes("\xED\xA0\x80"));
 }
 
 // The text files' encoder cannot refuse: a lone surrogate that escapes no byte
@@ -186,13 +219,13 @@ TEST(NativeName, TextEncoderReplacesWhatNamesNoByte)
     EXPECT_EQ(TEncoding::UTF8().GetBytes(Text(u"a\xD800"
                                               u"b\xDC7F"
                                               u"c\xDC80")),
-              QByteArray("a\xEF\xBF\xBD"
-                         "b\xEF\xBF\xBD"
-                         "c\x80"));
-    EXPECT_EQ(TEncoding::UTF8().GetBytes(Text(std::u16string(u"a\0b", 3))), QByteArray("a\0b", 3));
-    QByteArray bytes = "kept:";
+              TBytes("a\xEF\xBF\xBD"
+                     "b\xEF\xBF\xBD"
+                     "c\x80"));
+    EXPECT_EQ(TEncoding::UTF8().GetBytes(Text(std::u16string(u"a\0b", 3))), TBytes("a\0b", 3));
+    TBytes bytes = "kept:";
     AppendUtf8Escaped(bytes, Text(u"caf\xDCE9"));
-    EXPECT_EQ(bytes, QByteArray("kept:caf\xE9"));
+    EXPECT_EQ(bytes, TBytes("kept:caf\xE9"));
 }
 
 } // namespace

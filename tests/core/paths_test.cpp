@@ -14,11 +14,11 @@ struct TSplitCase {
 void CheckSplits(TPathStyle style, std::initializer_list<TSplitCase> cases)
 {
     for (const TSplitCase &c : cases) {
-        const String path = String::fromUtf16(c.path);
-        SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(ExtractFilePath(path, style), String::fromUtf16(c.folder));
-        EXPECT_EQ(ExtractFileName(path, style), String::fromUtf16(c.name));
-        EXPECT_EQ(ExtractFileExt(path, style), String::fromUtf16(c.ext));
+        const String path = c.path;
+        SCOPED_TRACE(Utf8(path));
+        EXPECT_EQ(ExtractFilePath(path, style), String(c.folder));
+        EXPECT_EQ(ExtractFileName(path, style), String(c.name));
+        EXPECT_EQ(ExtractFileExt(path, style), String(c.ext));
         EXPECT_EQ(ExtractFilePath(path, style) + ExtractFileName(path, style), path);
     }
 }

@@ -75,14 +75,14 @@ const TConversionCase ConversionCases[] = {
 
 void PrintTo(const TConversionCase &c, std::ostream *os)
 {
-    *os << '"' << String::fromUtf16(c.Text).toStdString() << '"';
+    *os << '"' << String(c.Text) << '"';
 }
 
 class Conversion : public testing::TestWithParam<TConversionCase> {};
 
 TEST_P(Conversion, GivesTheIntegerOrTheDefault)
 {
-    const String text = String::fromUtf16(GetParam().Text);
+    const String text = GetParam().Text;
     EXPECT_EQ(StrToIntDef(text, Default), GetParam().Expected);
 }
 

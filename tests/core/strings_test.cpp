@@ -2,101 +2,116 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "platform/core/exceptions.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
+
+using TLines = std::vector<String>;
 
 TStringList ListOf(std::initializer_list<const char16_t *> lines)
 {
     TStringList list;
     for (const char16_t *line : lines)
-        list.Add(String::fromUtf16(line));
+        list.Add(line);
     return list;
 }
 
-QStringList LinesOf(const TStrings &list)
+TLines LinesOf(const TStrings &list)
 {
-    QStringList lines;
+    TLines lines;
     for (int i = 0; i < list.Count(); ++i)
-        lines << list[i];
+        lines.push_back(list[i]);
     return lines;
 }
 
-TEST(StringList, EditsInOrderAndFindsExactly)
+// Lists go in and out through a real file.
+class StringList : public testing::Test {
+protected:
+    // The bytes that saving the list writes.
+    TBytes Saved(const TStrings &list, const TEncoding &encoding) const
+    {
+        list.SaveToFile(Path, encoding);
+        return ReadBytes(Path);
+    }
+    // Loads the list from a file of these bytes.
+    void Load(TStrings &list, TByteView bytes, const TEncoding &encoding) const
+    {
+        WriteBytes(Path, bytes);
+        list.LoadFromFile(Path, encoding);
+    }
+
+    TTempFolder Dir;
+    String Path = Dir.Path("list.txt");
+};
+
+TEST_F(StringList, EditsInOrderAndFindsExactly)
 {
     TStringList list;
     EXPECT_EQ(list.Add("b"), 0);
     EXPECT_EQ(list.Add("Report.txt"), 1);
     list.Insert(0, "a");
     list.Insert(3, "b");
-    EXPECT_EQ(LinesOf(list), (QStringList{"a", "b", "Report.txt", "b"}));
+    EXPECT_EQ(LinesOf(list), (TLines{"a", "b", "Report.txt", "b"}));
     EXPECT_EQ(list.IndexOf("b"), 1);
     EXPECT_EQ(list.IndexOf("report.txt"), -1);
     list.Delete(1);
-    EXPECT_EQ(LinesOf(list), (QStringList{"a", "Report.txt", "b"}));
+    EXPECT_EQ(LinesOf(list), (TLines{"a", "Report.txt", "b"}));
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.IndexOf("a"), -1);
 }
 
-TEST(StringList, DefaultsAreCrLfWithMarkAndTrailingBreak)
+TEST_F(StringList, SavesTheMarkAndEveryRowWithCrLf)
 {
-    const TStringList list;
-    EXPECT_EQ(list.LineBreak(), "\r\n");
-    EXPECT_EQ(list.Options(), soWriteBOM | soTrailingLineBreak | soUseLocale);
-}
-
-TEST(StringList, OptionsAndLineBreakShapeTheBytes)
-{
-    TStringList list = ListOf({u"a", u"b"});
-    list.SetOptions(soUseLocale);
-    EXPECT_EQ(list.ToBytes(TEncoding::UTF8()), "a\r\nb");
-    list.SetOptions(soTrailingLineBreak);
-    list.SetLineBreak("\n");
-    EXPECT_EQ(list.ToBytes(TEncoding::UTF8()), "a\nb\n");
+    EXPECT_EQ(Saved(ListOf({u"a", u"b"}), TEncoding::UTF8()), "\xEF\xBB\xBF"
+                                                              "a\r\nb\r\n");
 }
 
 // Each Unicode encoding writes its own mark and skips only that mark on reading.
-TEST(StringList, UnicodeEncodingsRoundTripWithTheirMarks)
+TEST_F(StringList, UnicodeEncodingsRoundTripWithTheirMarks)
 {
     struct Case {
         const TEncoding &encoding;
-        QByteArray bytes;
+        TBytes bytes;
     };
     const Case cases[] = {
-        {TEncoding::UTF8(), QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n")},
-        {TEncoding::Unicode(), QByteArray("\xFF\xFE\xE9\x00\r\x00\n\x00", 8)},
-        {TEncoding::BigEndianUnicode(), QByteArray("\xFE\xFF\x00\xE9\x00\r\x00\n", 8)},
-        {TEncoding::GetEncoding(TEncoding::CP_LATIN1), QByteArray("\xE9\r\n")},
+        {TEncoding::UTF8(), TBytes("\xEF\xBB\xBF\xC3\xA9\r\n")},
+        {TEncoding::Unicode(), TBytes("\xFF\xFE\xE9\x00\r\x00\n\x00", 8)},
+        {TEncoding::BigEndianUnicode(), TBytes("\xFE\xFF\x00\xE9\x00\r\x00\n", 8)},
+        {TEncoding::GetEncoding(TEncoding::CP_LATIN1), TBytes("\xE9\r\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.encoding.CodePage());
-        EXPECT_EQ(ListOf({u"é"}).ToBytes(c.encoding), c.bytes);
+        EXPECT_EQ(Saved(ListOf({u"é"}), c.encoding), c.bytes);
         TStringList list;
-        list.SetFromBytes(c.bytes, c.encoding);
-        EXPECT_EQ(LinesOf(list), QStringList{u"é"_qs});
+        Load(list, c.bytes, c.encoding);
+        EXPECT_EQ(LinesOf(list), TLines{u"é"});
     }
     // A second mark after the preamble is text.
     TStringList list;
-    list.SetFromBytes("\xEF\xBB\xBF\xEF\xBB\xBFx", TEncoding::UTF8());
-    EXPECT_EQ(LinesOf(list), QStringList{u"\uFEFFx"_qs});
+    Load(list, "\xEF\xBB\xBF\xEF\xBB\xBFx", TEncoding::UTF8());
+    EXPECT_EQ(LinesOf(list), TLines{u"\uFEFFx"});
 }
 
 // A character that the code page lacks is replaced; a byte that is no valid
 // UTF-8 is kept as its escape (U+DC80 + byte - 0x80), which writes it back.
-TEST(StringList, UnrepresentableCharactersAreReplacedAndInvalidBytesEscaped)
+TEST_F(StringList, UnrepresentableCharactersAreReplacedAndInvalidBytesEscaped)
 {
-    EXPECT_EQ(ListOf({u"a\u3042"}).ToBytes(TEncoding::GetEncoding(TEncoding::CP_LATIN1)), "a?\r\n");
+    EXPECT_EQ(Saved(ListOf({u"a\u3042"}), TEncoding::GetEncoding(TEncoding::CP_LATIN1)), "a?\r\n");
     TStringList list;
-    list.SetFromBytes("a\xFF"
-                      "b",
-                      TEncoding::UTF8());
-    EXPECT_EQ(LinesOf(list), QStringList{u"a\xDCFF"
-                                         u"b"_qs});
-    EXPECT_EQ(ListOf({u"a\xDCFF"
-                      u"b"})
-                  .ToBytes(TEncoding::UTF8()),
+    Load(list,
+         "a\xFF"
+         "b",
+         TEncoding::UTF8());
+    EXPECT_EQ(LinesOf(list), TLines{u"a\xDCFF"
+                                    u"b"});
+    EXPECT_EQ(Saved(ListOf({u"a\xDCFF"
+                            u"b"}),
+                    TEncoding::UTF8()),
               "\xEF\xBB\xBF"
               "a\xFF"
               "b\r\n");
@@ -107,20 +122,20 @@ const TEncoding &Latin1()
     return TEncoding::GetEncoding(TEncoding::CP_LATIN1);
 }
 
-// A loaded list holds its rows as the file's bytes until they are read; edits,
-// options and another encoding must give what a list of plain texts gives.
-TEST(StringList, LoadedRowsEditAndSaveLikeTexts)
+// A loaded list holds its rows as the file's bytes until they are read; edits
+// and another encoding must give what a list of plain texts gives.
+TEST_F(StringList, LoadedRowsEditAndSaveLikeTexts)
 {
     using TEdit = std::function<void(TStringList &)>;
     const TEdit none = [](TStringList &) {};
     struct Case {
         const char *name;
-        QByteArray bytes;
+        TBytes bytes;
         const TEncoding &load;
         TEdit edit;
         const TEncoding &save;
-        QStringList lines;
-        QByteArray saved;
+        TLines lines;
+        TBytes saved;
     };
     const TEncoding &utf8 = TEncoding::UTF8();
     const Case cases[] = {
@@ -158,11 +173,11 @@ TEST(StringList, LoadedRowsEditAndSaveLikeTexts)
          "one\r\ntwo\r\n",
          utf8,
          [](TStringList &l) {
-             l.Add(u"\u00e9"_qs);
+             l.Add(u"\u00e9");
              l.Add("");
          },
          utf8,
-         {"one", "two", u"\u00e9"_qs, ""},
+         {"one", "two", u"\u00e9", ""},
          "\xEF\xBB\xBFone\r\ntwo\r\n\xC3\xA9\r\n\r\n"},
         {"inserted and deleted inside",
          "a\r\nb\r\nc\r\nd\r\n",
@@ -194,22 +209,22 @@ TEST(StringList, LoadedRowsEditAndSaveLikeTexts)
          utf8,
          none,
          Latin1(),
-         {u"\u00e9"_qs, u"\u3042"_qs},
+         {u"\u00e9", u"\u3042"},
          "\xE9\r\n?\r\n"},
         {"Latin-1 saved as UTF-8",
          "\xE9\n",
          Latin1(),
          none,
          utf8,
-         {u"\u00e9"_qs},
+         {u"\u00e9"},
          "\xEF\xBB\xBF\xC3\xA9\r\n"},
         {"UTF-8 saved as UTF-16",
          "\xEF\xBB\xBF\xC3\xA9",
          utf8,
          none,
          TEncoding::Unicode(),
-         {u"\u00e9"_qs},
-         QByteArray("\xFF\xFE\xE9\x00\r\x00\n\x00", 8)},
+         {u"\u00e9"},
+         TBytes("\xFF\xFE\xE9\x00\r\x00\n\x00", 8)},
         // Invalid bytes are read as their escapes and come out as they were,
         // also when a line break parts a sequence.
         {"invalid UTF-8",
@@ -217,86 +232,69 @@ TEST(StringList, LoadedRowsEditAndSaveLikeTexts)
          utf8,
          none,
          utf8,
-         {"ok", u"a\xDCFF"_qs, u"\xDCC3"_qs, u"\xDCA9"_qs},
+         {"ok", u"a\xDCFF", u"\xDCC3", u"\xDCA9"},
          "\xEF\xBB\xBFok\r\na\xFF\r\n\xC3\r\n\xA9\r\n"},
         {"mark after the preamble",
          "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n",
          utf8,
          none,
          utf8,
-         {u"\uFEFFx"_qs},
+         {u"\uFEFFx"},
          "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n"},
-        {"no trailing break",
-         "a\r\nb\r\n",
-         utf8,
-         [](TStringList &l) { l.SetOptions(soWriteBOM); },
-         utf8,
-         {"a", "b"},
-         "\xEF\xBB\xBF"
-         "a\r\nb"},
-        {"other line break",
-         "a\r\nb\nc",
-         utf8,
-         [](TStringList &l) { l.SetLineBreak("\n"); },
-         utf8,
-         {"a", "b", "c"},
-         "\xEF\xBB\xBF"
-         "a\nb\nc\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TStringList list;
-        list.SetFromBytes(c.bytes, c.load);
+        Load(list, c.bytes, c.load);
         c.edit(list);
         EXPECT_EQ(LinesOf(list), c.lines);
-        EXPECT_EQ(list.ToBytes(c.save), c.saved);
+        EXPECT_EQ(Saved(list, c.save), c.saved);
         // The same lines added as texts give the same bytes.
         TStringList plain = ListOf({});
         for (const String &line : c.lines)
             plain.Add(line);
-        plain.SetOptions(list.Options());
-        plain.SetLineBreak(list.LineBreak());
-        EXPECT_EQ(plain.ToBytes(c.save), c.saved);
+        EXPECT_EQ(Saved(plain, c.save), c.saved);
     }
 }
 
 // Long runs of loaded bytes are passed on without a copy, short pieces are
 // gathered: the order must hold across the pieces either way.
-TEST(StringList, LongLoadedFilesKeepTheirOrderAroundNewRows)
+TEST_F(StringList, LongLoadedFilesKeepTheirOrderAroundNewRows)
 {
-    QByteArray crlf;
-    QByteArray lf;
-    QStringList lines;
+    TBytes crlf;
+    TBytes lf;
+    std::vector<TBytes> lines;
     for (int i = 0; i < 20000; ++i) {
-        const QByteArray line = "line " + QByteArray::number(i);
+        const TBytes line = "line " + std::to_string(i);
         crlf += line + "\r\n";
         lf += line + "\n";
-        lines << String::fromLatin1(line);
+        lines.push_back(line);
     }
     TStringList list;
-    list.SetFromBytes(crlf, TEncoding::UTF8());
+    Load(list, crlf, TEncoding::UTF8());
     list.Insert(0, "head");
     list.Insert(10000, "middle");
     list.Add("tail");
-    lines.insert(0, "head");
-    lines.insert(10000, "middle");
-    lines << "tail";
-    QByteArray expected = "\xEF\xBB\xBF";
-    for (const String &line : lines)
-        expected += line.toLatin1() + "\r\n";
-    EXPECT_EQ(list.ToBytes(TEncoding::UTF8()), expected);
+    lines.insert(lines.begin(), "head");
+    lines.insert(lines.begin() + 10000, "middle");
+    lines.push_back("tail");
+    TBytes expected = "\xEF\xBB\xBF";
+    for (const TBytes &line : lines)
+        expected += line + "\r\n";
+    EXPECT_EQ(Saved(list, TEncoding::UTF8()), expected);
 
     // Every break differs from the one to write, so no run is longer than a line.
-    list.SetFromBytes(lf, TEncoding::UTF8());
-    EXPECT_EQ(list.ToBytes(TEncoding::UTF8()), "\xEF\xBB\xBF" + crlf);
+    Load(list, lf, TEncoding::UTF8());
+    EXPECT_EQ(Saved(list, TEncoding::UTF8()), "\xEF\xBB\xBF" + crlf);
 }
 
 TEST(Encoding, AnsiIsUtf8AndUnknownCodePagesAreRefused)
 {
     EXPECT_EQ(TEncoding::ANSI().CodePage(), 65001);
     EXPECT_EQ(TEncoding::ANSI().GetPreamble(), "\xEF\xBB\xBF");
-    EXPECT_TRUE(TEncoding::GetEncoding(TEncoding::CP_LATIN1).GetPreamble().isEmpty());
-    EXPECT_THROW(TEncoding::GetEncoding(932), Exception);
+    EXPECT_TRUE(TEncoding::GetEncoding(TEncoding::CP_LATIN1).GetPreamble().empty());
+    // UTF-7, which the system does not convert.
+    EXPECT_THROW(TEncoding::GetEncoding(65000), Exception);
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 #include "platform/core/files.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+#include "platform/core/nativename.h"
+#include "platform/core/winapi.h"
 
 #include "platform/core/exceptions.h"
 #include "tests/support/faults/syscallfaults.h"
@@ -18,17 +22,47 @@
 
 namespace {
 
+using TNames = std::vector<String>;
+
 void MakeLink(const String &target, const String &link)
 {
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
-              0);
+    ASSERT_EQ(::symlink(NativePath(target).c_str(), NativePath(link).c_str()), 0);
+}
+
+// Where the link leads, as it is written.
+String LinkTarget(const String &link)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(NativePath(link).c_str(), target, sizeof target);
+    return length < 0 ? String() : FromNativeName(TByteView(target, std::size_t(length)));
+}
+
+// The path with every link resolved.
+String CanonicalPath(const String &path)
+{
+    char *resolved = ::realpath(NativePath(path).c_str(), nullptr);
+    if (!resolved)
+        return String();
+    const String text = FromNativeName(resolved);
+    std::free(resolved);
+    return text;
 }
 
 mode_t ModeOf(const String &path)
 {
     struct stat status {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(::stat(NativePath(path).c_str(), &status), 0);
     return status.st_mode & 07777;
+}
+
+void MakeFifo(const String &path, mode_t mode)
+{
+    ASSERT_EQ(::mkfifo(NativePath(path).c_str(), mode), 0);
+}
+
+bool Move(const String &from, const String &to)
+{
+    return MoveFileW(PChar(from), PChar(to));
 }
 
 class Files : public testing::Test {
@@ -40,7 +74,7 @@ TEST_F(Files, ExistenceTestsFollowLinksAndKnowFilesFromFolders)
 {
     WriteBytes(Dir.Path("file"), "x");
     ASSERT_TRUE(CreateDir(Dir.Path("folder")));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path("fifo")).constData(), 0600), 0);
+    MakeFifo(Dir.Path("fifo"), 0600);
     MakeLink(Dir.Path("file"), Dir.Path("to-file"));
     MakeLink(Dir.Path("folder"), Dir.Path("to-folder"));
     MakeLink(Dir.Path("fifo"), Dir.Path("to-fifo"));
@@ -62,7 +96,7 @@ TEST_F(Files, ExistenceTestsFollowLinksAndKnowFilesFromFolders)
         EXPECT_EQ(DirectoryExists(Dir.Path(c.name)), c.folder);
     }
     // A NUL would cut the path short at "file".
-    EXPECT_FALSE(FileExists(Dir.Path("file") + QChar(0) + "x"));
+    EXPECT_FALSE(FileExists(Dir.Path("file") + u'\0' + "x"));
     EXPECT_FALSE(FileExists(String()));
     EXPECT_FALSE(DirectoryExists(String()));
 }
@@ -78,11 +112,11 @@ TEST_F(Files, FileMayExistIsFalseOnlyWhereNoFileIs)
     EXPECT_TRUE(FileMayExist(Dir.Path("file")));
     for (const char *name : absent)
         EXPECT_FALSE(FileMayExist(Dir.Path(name))) << name;
-    EXPECT_FALSE(FileMayExist(Dir.Path("file") + QChar(0)));
+    EXPECT_FALSE(FileMayExist(Dir.Path("file") + u'\0'));
 
     ASSERT_TRUE(CreateDir(Dir.Path("closed")));
     WriteBytes(Dir.Path("closed/file"), "x");
-    ASSERT_EQ(::chmod(QFile::encodeName(Dir.Path("closed")).constData(), 0), 0);
+    ASSERT_EQ(::chmod(NativePath(Dir.Path("closed")).c_str(), 0), 0);
     {
         const TUnprivileged nobody;
         if (!nobody.Active())
@@ -91,7 +125,7 @@ TEST_F(Files, FileMayExistIsFalseOnlyWhereNoFileIs)
         EXPECT_TRUE(FileMayExist(Dir.Path("closed/file")));
         EXPECT_TRUE(FileMayExist(Dir.Path("closed/missing")));
     }
-    ::chmod(QFile::encodeName(Dir.Path("closed")).constData(), 0700);
+    ::chmod(NativePath(Dir.Path("closed")).c_str(), 0700);
 }
 
 TEST_F(Files, CreateDirMakesOnePrivateLevel)
@@ -118,21 +152,21 @@ TEST_P(Rename, MovesButNeverReplaces)
     WriteBytes(Dir.Path("b"), "B");
 
     errno = 0;
-    EXPECT_FALSE(MoveFileW(Dir.Path("a"), Dir.Path("b")));
+    EXPECT_FALSE(Move(Dir.Path("a"), Dir.Path("b")));
     EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(ReadBytes(Dir.Path("a")), "A");
     EXPECT_EQ(ReadBytes(Dir.Path("b")), "B");
 
     // A dangling link is a name that exists too.
     MakeLink(Dir.Path("nowhere"), Dir.Path("link"));
-    EXPECT_FALSE(MoveFileW(Dir.Path("a"), Dir.Path("link")));
+    EXPECT_FALSE(Move(Dir.Path("a"), Dir.Path("link")));
     EXPECT_TRUE(FileExists(Dir.Path("a")));
 
-    EXPECT_TRUE(MoveFileW(Dir.Path("a"), Dir.Path("c")));
+    EXPECT_TRUE(Move(Dir.Path("a"), Dir.Path("c")));
     EXPECT_FALSE(FileExists(Dir.Path("a")));
     EXPECT_EQ(ReadBytes(Dir.Path("c")), "A");
 
-    EXPECT_FALSE(MoveFileW(Dir.Path("a"), Dir.Path("d")));
+    EXPECT_FALSE(Move(Dir.Path("a"), Dir.Path("d")));
     EXPECT_EQ(errno, ENOENT);
 }
 
@@ -141,8 +175,8 @@ TEST_P(Rename, MovesFolders)
 {
     ASSERT_TRUE(CreateDir(Dir.Path("f")));
     ASSERT_TRUE(CreateDir(Dir.Path("g")));
-    EXPECT_FALSE(MoveFileW(Dir.Path("f"), Dir.Path("g")));
-    EXPECT_TRUE(MoveFileW(Dir.Path("f"), Dir.Path("h")));
+    EXPECT_FALSE(Move(Dir.Path("f"), Dir.Path("g")));
+    EXPECT_TRUE(Move(Dir.Path("f"), Dir.Path("h")));
     EXPECT_TRUE(DirectoryExists(Dir.Path("h")));
     EXPECT_FALSE(DirectoryExists(Dir.Path("f")));
 }
@@ -178,7 +212,7 @@ TEST(RenameFault, CountsWhatWasCarriedOut)
         int error = 0;
         {
             const TSyscallFault fault(c.call, dir.Path("a"), c.error, c.carriedOut);
-            moved = MoveFileW(dir.Path("a"), dir.Path("b"));
+            moved = Move(dir.Path("a"), dir.Path("b"));
             error = errno;
             EXPECT_EQ(fault.Hits(), 1);
         }
@@ -187,8 +221,7 @@ TEST(RenameFault, CountsWhatWasCarriedOut)
         if (!moved) {
             EXPECT_EQ(error, c.error);
         }
-        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  QStringList{c.carriedOut ? "b" : "a"});
+        EXPECT_EQ(FolderEntries(dir.Path()), TNames{c.carriedOut ? "b" : "a"});
         EXPECT_EQ(ReadBytes(dir.Path(c.carriedOut ? "b" : "a")), "A");
     }
 }
@@ -196,11 +229,11 @@ TEST(RenameFault, CountsWhatWasCarriedOut)
 TEST_F(Files, SharedReadConflictsOnlyWithExclusiveHolders)
 {
     const String path = Dir.Path("f");
-    WriteBytes(path, QByteArray("a\0b", 3));
-    EXPECT_EQ(ReadFileShared(path), QByteArray("a\0b", 3));
+    WriteBytes(path, TBytes("a\0b", 3));
+    EXPECT_EQ(ReadFileShared(path), TBytes("a\0b", 3));
     {
         THeldFile reader(path, THold::Shared);
-        EXPECT_EQ(ReadFileShared(path).size(), 3);
+        EXPECT_EQ(ReadFileShared(path).size(), 3u);
     }
     THeldFile writer(path, THold::Exclusive);
     try {
@@ -214,7 +247,7 @@ TEST_F(Files, SharedReadConflictsOnlyWithExclusiveHolders)
 
 TEST_F(Files, SharedReadRefusesWhatIsNoRegularFile)
 {
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path("fifo")).constData(), 0600), 0);
+    MakeFifo(Dir.Path("fifo"), 0600);
     const char *names[] = {"missing", "fifo", ""};
     for (const char *name : names) {
         SCOPED_TRACE(name);
@@ -271,12 +304,11 @@ TEST_F(Files, AtomicWriteReplacesContentKeepsModeAndLeavesNoTemporary)
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(ModeOf(path), 0600u);
 
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_EQ(::chmod(NativePath(path).c_str(), 0640), 0);
     WriteFileAtomic(path, "second");
     EXPECT_EQ(ReadBytes(path), "second");
     EXPECT_EQ(ModeOf(path), 0640u);
-    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"f"});
+    EXPECT_EQ(FolderEntries(Dir.Path()), TNames{"f"});
 }
 
 // A content passed on in pieces is written in order; a producer that fails
@@ -286,7 +318,7 @@ TEST_F(Files, AtomicWriteFromPieces)
     const String path = Dir.Path("f");
     WriteFileAtomic(path, [](const TByteSink &sink) {
         sink("one ");
-        sink(QByteArrayView());
+        sink(TByteView());
         sink("two");
     });
     EXPECT_EQ(ReadBytes(path), "one two");
@@ -298,8 +330,7 @@ TEST_F(Files, AtomicWriteFromPieces)
                                  }),
                  std::runtime_error);
     EXPECT_EQ(ReadBytes(path), "one two");
-    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"f"});
+    EXPECT_EQ(FolderEntries(Dir.Path()), TNames{"f"});
 }
 
 TEST_F(Files, AtomicWriteThroughALinkKeepsTheLink)
@@ -307,7 +338,7 @@ TEST_F(Files, AtomicWriteThroughALinkKeepsTheLink)
     WriteBytes(Dir.Path("real"), "old");
     MakeLink(Dir.Path("real"), Dir.Path("link"));
     WriteFileAtomic(Dir.Path("link"), "new");
-    EXPECT_EQ(QFile::symLinkTarget(Dir.Path("link")), Dir.Path("real"));
+    EXPECT_EQ(LinkTarget(Dir.Path("link")), Dir.Path("real"));
     EXPECT_EQ(ReadBytes(Dir.Path("real")), "new");
 }
 
@@ -337,8 +368,7 @@ TEST_F(Files, AtomicWriteRefusesHeldFilesAndMissingFolders)
     }
     // A folder cannot be replaced by a file.
     EXPECT_THROW(WriteFileAtomic(Dir.Path(), "x"), EFCreateError);
-    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"f"});
+    EXPECT_EQ(FolderEntries(Dir.Path()), TNames{"f"});
 }
 
 // The save's last rename, carried out but answered as failed, has saved.
@@ -350,21 +380,19 @@ TEST_F(Files, AtomicWriteCountsARenameThatWasCarriedOut)
     EXPECT_NO_THROW(WriteFileAtomic(path, "new"));
     EXPECT_EQ(fault.Hits(), 1);
     EXPECT_EQ(ReadBytes(path), "new");
-    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"f"});
+    EXPECT_EQ(FolderEntries(Dir.Path()), TNames{"f"});
 }
 
 // A save never replaces what is no regular file, nor lends its mode to the new
 // file: not a FIFO, and not one that a link (or a chain of links) leads to.
 TEST_F(Files, AtomicWriteRefusesWhatIsNoRegularFile)
 {
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path("fifo")).constData(), 0666), 0);
+    MakeFifo(Dir.Path("fifo"), 0666);
     MakeLink(Dir.Path("fifo"), Dir.Path("to-fifo"));
     MakeLink(Dir.Path("to-fifo"), Dir.Path("to-link"));
     ASSERT_TRUE(CreateDir(Dir.Path("folder")));
     MakeLink(Dir.Path("folder"), Dir.Path("to-folder"));
-    const QStringList before =
-        QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const TNames before = FolderEntries(Dir.Path());
     struct Case {
         const char *name;
         int reason;
@@ -382,11 +410,10 @@ TEST_F(Files, AtomicWriteRefusesWhatIsNoRegularFile)
         }
     }
     struct stat status {};
-    ASSERT_EQ(::lstat(QFile::encodeName(Dir.Path("fifo")).constData(), &status), 0);
+    ASSERT_EQ(::lstat(NativePath(Dir.Path("fifo")).c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
-    EXPECT_EQ(QFile::symLinkTarget(Dir.Path("to-fifo")), Dir.Path("fifo"));
-    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              before);
+    EXPECT_EQ(LinkTarget(Dir.Path("to-fifo")), Dir.Path("fifo"));
+    EXPECT_EQ(FolderEntries(Dir.Path()), before);
 }
 
 // A save that was killed leaves its temporary file behind only when it was
@@ -407,13 +434,11 @@ TEST_F(Files, NextSaveRemovesWhatKilledSavesLeft)
 
     WriteFileAtomic(Dir.Path("f"), "new");
 
-    QStringList expected = {".~save-Fold01", ".~save-Link01"};
+    TNames expected = {".~save-Fold01", ".~save-Link01"};
     for (const char *name : others)
-        expected << name;
-    expected.sort();
-    EXPECT_EQ(QDir(Dir.Path())
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              expected);
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(Dir.Path()), expected);
     EXPECT_EQ(ReadBytes(Dir.Path("f")), "new");
 }
 
@@ -426,8 +451,7 @@ TEST_F(Files, KilledSavesAreClearedWhereLocksNeedAWriter)
     const THeldFile running(Dir.Path(".~save-Held01"), THold::Exclusive);
     const TNfsLockRule nfs;
     RemoveStaleSaveFiles(Dir.Path());
-    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{".~save-Held01"});
+    EXPECT_EQ(FolderEntries(Dir.Path()), TNames{".~save-Held01"});
 }
 
 // flock conflicts between two opens even inside one process, which is what
@@ -460,12 +484,14 @@ TEST_F(Files, FileLocksConflictPerOpen)
 
 TEST_F(Files, ExecutableAndCurrentFolder)
 {
-    EXPECT_EQ(ExeFolder(), QCoreApplication::applicationDirPath());
+    // The folder of the executable that the kernel names.
+    const String exe = CanonicalPath("/proc/self/exe");
+    EXPECT_EQ(ExeFolder(), exe.SubString(0, exe.LastDelimiter("/")));
     const String before = CurrentFolder();
     ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
-    EXPECT_EQ(CurrentFolder(), QDir(Dir.Path()).canonicalPath());
+    EXPECT_EQ(CurrentFolder(), CanonicalPath(Dir.Path()));
     EXPECT_FALSE(SetCurrentFolder(Dir.Path("missing")));
-    EXPECT_EQ(CurrentFolder(), QDir(Dir.Path()).canonicalPath());
+    EXPECT_EQ(CurrentFolder(), CanonicalPath(Dir.Path()));
     ASSERT_TRUE(SetCurrentFolder(before));
 }
 

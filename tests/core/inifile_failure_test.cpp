@@ -1,8 +1,10 @@
 // Settings files that cannot be read or written: the error raised, and the
 // former file left as it was.
-#include <QDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/inifile.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-const QByteArray Former = "[Window]\r\nTop=1\r\n\r\n";
+const TBytes Former = "[Window]\r\nTop=1\r\n\r\n";
 
 class SettingsFailure : public testing::Test {
 protected:
@@ -24,23 +26,20 @@ protected:
     static void Save(const String &path)
     {
         TMemIniFile ini(path);
-        ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), 2);
+        ini.WriteInteger("Window", "Top", 2);
         ini.UpdateFile();
     }
 
-    QStringList FolderEntries() const
-    {
-        return QDir(Dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
+    std::vector<String> Entries() const { return FolderEntries(Dir.Path()); }
 
     TTempFolder Dir;
-    String Path = Dir.Path(QStringLiteral("Ralvesto.ini"));
+    String Path = Dir.Path("Ralvesto.ini");
 };
 
 TEST_F(SettingsFailure, ExclusivelyHeldFileCannotBeLoadedOrSaved)
 {
     const String expected =
-        u"ファイル "_qs + Path + u" は開けません。 "_qs + SystemErrorText(EWOULDBLOCK) + u' ';
+        "ファイル " + Path + " は開けません。 " + SystemErrorText(EWOULDBLOCK) + u' ';
     {
         const THeldFile holder(Path, THold::Exclusive);
         try {
@@ -60,7 +59,7 @@ TEST_F(SettingsFailure, ExclusivelyHeldFileCannotBeLoadedOrSaved)
 TEST_F(SettingsFailure, FileReadByAnotherProcessIsNotReplacedUnderIt)
 {
     TMemIniFile ini(Path);
-    ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), 2);
+    ini.WriteInteger("Window", "Top", 2);
     {
         const THeldFile reader(Path, THold::Shared);
         EXPECT_THROW(ini.UpdateFile(), EFCreateError);
@@ -72,44 +71,44 @@ TEST_F(SettingsFailure, FileReadByAnotherProcessIsNotReplacedUnderIt)
 
 TEST_F(SettingsFailure, SaveIntoMissingFolderRaisesCreateError)
 {
-    const String path = Dir.Path(QStringLiteral("gone/Ralvesto.ini"));
+    const String path = Dir.Path("gone/Ralvesto.ini");
     TMemIniFile ini(path);
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("Top"), 5), 5);
-    ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), 2);
+    EXPECT_EQ(ini.ReadInteger("Window", "Top", 5), 5);
+    ini.WriteInteger("Window", "Top", 2);
     try {
         ini.UpdateFile();
         FAIL() << "no error";
     } catch (const EFCreateError &e) {
         EXPECT_EQ(e.Message(),
-                  u"ファイル \""_qs + path + u"\" を作成できません。"_qs + SystemErrorText(ENOENT));
+                  "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(ENOENT));
     }
-    EXPECT_EQ(FolderEntries(), QStringList{"Ralvesto.ini"});
+    EXPECT_EQ(Entries(), std::vector<String>{"Ralvesto.ini"});
 }
 
 // Read as no file, the settings would lose every entry of their own at the
 // next close: the file that cannot be looked at raises like one that cannot be read.
 TEST_F(SettingsFailure, FileThatCannotBeLookedAtRaises)
 {
-    const String folder = Dir.Path(QStringLiteral("closed"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    WriteBytes(folder + u"/Ralvesto.ini"_qs, Former);
-    ASSERT_TRUE(QFile::setPermissions(folder, {}));
+    const String folder = Dir.Path("closed");
+    ASSERT_EQ(::mkdir(NativePath(folder).c_str(), 0700), 0);
+    WriteBytes(folder + "/Ralvesto.ini", Former);
+    ASSERT_EQ(::chmod(NativePath(folder).c_str(), 0), 0);
     {
         const TUnprivileged nobody;
         if (!nobody.Active())
             GTEST_SKIP() << "root cannot drop its file access here";
-        EXPECT_THROW(Save(folder + u"/Ralvesto.ini"_qs), EFOpenError);
+        EXPECT_THROW(Save(folder + "/Ralvesto.ini"), EFOpenError);
     }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(ReadBytes(folder + u"/Ralvesto.ini"_qs), Former);
+    ::chmod(NativePath(folder).c_str(), 0700);
+    EXPECT_EQ(ReadBytes(folder + "/Ralvesto.ini"), Former);
 }
 
 TEST_F(SettingsFailure, WriteThatFailsPartWayKeepsTheFormerBytes)
 {
     // A foreign section large enough that the rewrite passes the size limit.
-    QByteArray former = Former + "[Notes]\r\n";
+    TBytes former = Former + "[Notes]\r\n";
     for (int i = 0; i < 400; ++i)
-        former += "Note" + QByteArray::number(i) + "=kept as it was\r\n";
+        former += "Note" + std::to_string(i) + "=kept as it was\r\n";
     WriteBytes(Path, former);
 
     const TFileSizeLimit limit(4096);
@@ -117,7 +116,7 @@ TEST_F(SettingsFailure, WriteThatFailsPartWayKeepsTheFormerBytes)
         GTEST_SKIP() << "the file size limit cannot be lowered here";
     EXPECT_THROW(Save(), EWriteError);
     EXPECT_EQ(ReadBytes(Path), former);
-    EXPECT_EQ(FolderEntries(), QStringList{"Ralvesto.ini"});
+    EXPECT_EQ(Entries(), std::vector<String>{"Ralvesto.ini"});
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // path: the text of the name leads to exactly that file, never to the file
 // whose name holds U+FFFD in its place, and a text that no name decodes to
 // names no file at all.
-#include <QByteArray>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
@@ -12,14 +11,23 @@
 #include "platform/core/files.h"
 #include "platform/core/strings.h"
 #include "platform/core/system.h"
+#include "platform/core/winapi.h"
+#include "tests/support/environment.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
 
+using TRawFiles = std::map<TBytes, TBytes>;
+
 String Text(const std::u16string &units)
 {
-    return String::fromUtf16(units.data(), qsizetype(units.size()));
+    return String(units);
+}
+
+bool Move(const String &from, const String &to)
+{
+    return MoveFileW(PChar(from), PChar(to));
 }
 
 // A folder that holds "caf\xE9.txt" (Latin-1), its twin "caf\uFFFD.txt" in
@@ -40,7 +48,7 @@ protected:
 
     TTempFolder Dir;
     String Folder;
-    QByteArray Raw;
+    TBytes Raw;
 };
 
 TEST_F(RawNames, ExistenceReadAndProbeReachTheVeryFile)
@@ -53,7 +61,7 @@ TEST_F(RawNames, ExistenceReadAndProbeReachTheVeryFile)
     EXPECT_TRUE(TFileLock(Latin1Name(), true).Locked());
 
     // Without its twin, the Latin-1 file is still found.
-    ASSERT_EQ(::unlink((Raw + "/caf\xEF\xBF\xBD.txt").constData()), 0);
+    ASSERT_EQ(::unlink((Raw + "/caf\xEF\xBF\xBD.txt").c_str()), 0);
     EXPECT_TRUE(FileExists(Latin1Name()));
     EXPECT_FALSE(FileExists(TwinName()));
 }
@@ -71,21 +79,21 @@ TEST_P(RawRename, RenamesTheVeryFileAndNeverItsTwin)
                                           u"e\xDC83"
                                           u"X\xDC83"
                                           u"g.txt");
-    ASSERT_TRUE(MoveFileW(Latin1Name(), shiftJis));
-    EXPECT_EQ(RawFiles(Raw), (std::map<QByteArray, QByteArray>{{"\x83"
-                                                                "e\x83"
-                                                                "X\x83"
-                                                                "g.txt",
-                                                                "latin-1"},
-                                                               {"caf\xEF\xBF\xBD.txt", "twin"},
-                                                               {"tea.txt", "tea"}}));
+    ASSERT_TRUE(Move(Latin1Name(), shiftJis));
+    EXPECT_EQ(RawFiles(Raw), (TRawFiles{{"\x83"
+                                         "e\x83"
+                                         "X\x83"
+                                         "g.txt",
+                                         "latin-1"},
+                                        {"caf\xEF\xBF\xBD.txt", "twin"},
+                                        {"tea.txt", "tea"}}));
     errno = 0;
-    EXPECT_FALSE(MoveFileW(shiftJis, TwinName()));
+    EXPECT_FALSE(Move(shiftJis, TwinName()));
     EXPECT_EQ(errno, EEXIST);
-    ASSERT_TRUE(MoveFileW(shiftJis, Latin1Name()));
-    EXPECT_EQ(RawFiles(Raw), (std::map<QByteArray, QByteArray>{{"caf\xE9.txt", "latin-1"},
-                                                               {"caf\xEF\xBF\xBD.txt", "twin"},
-                                                               {"tea.txt", "tea"}}));
+    ASSERT_TRUE(Move(shiftJis, Latin1Name()));
+    EXPECT_EQ(RawFiles(Raw), (TRawFiles{{"caf\xE9.txt", "latin-1"},
+                                        {"caf\xEF\xBF\xBD.txt", "twin"},
+                                        {"tea.txt", "tea"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStrategy, RawRename,
@@ -100,8 +108,7 @@ TEST_F(RawNames, SavesAndLoadsInAFolderWhoseNameIsNoUtf8)
     EXPECT_TRUE(CreateDir(folder + Text(u"/sub\xDCE9")));
     WriteFileAtomic(folder + "/saved.txt", "content");
     EXPECT_EQ(ReadRaw(Raw + "/d\xFF/saved.txt"), "content");
-    EXPECT_EQ(RawFiles(Raw + "/d\xFF"),
-              (std::map<QByteArray, QByteArray>{{"saved.txt", "content"}}));
+    EXPECT_EQ(RawFiles(Raw + "/d\xFF"), (TRawFiles{{"saved.txt", "content"}}));
     EXPECT_TRUE(DirectoryExists(folder + Text(u"/sub\xDCE9")));
 
     TStringList list;
@@ -118,7 +125,7 @@ TEST_F(RawNames, CurrentFolderGivesTheNameBack)
     const String folder = Folder + Text(u"/cwd\xDCE9");
     ASSERT_TRUE(SetCurrentFolder(folder));
     const String current = CurrentFolder();
-    EXPECT_TRUE(current.endsWith(Text(u"/cwd\xDCE9"))) << current.toStdString();
+    EXPECT_TRUE(std::u16string_view(current).ends_with(u"/cwd\xDCE9")) << current;
     EXPECT_TRUE(FileExists("../caf" + Text(u"\xDCE9") + ".txt"));
     ASSERT_TRUE(SetCurrentFolder(before));
     EXPECT_TRUE(SetCurrentFolder(current));
@@ -136,7 +143,7 @@ TEST_F(RawNames, TextsThatNoNameDecodesToNameNoFile)
     WriteRaw(Raw + "/caf\xC3\xA9.txt", "utf-8");
     const String formsUtf8 = Folder + Text(u"/caf\xDCC3\xDCA9.txt");
     for (const String &path : {loneSurrogate, belowTheEscapes, formsUtf8}) {
-        SCOPED_TRACE(path.toStdString());
+        SCOPED_TRACE(Utf8(path));
         EXPECT_FALSE(FileExists(path));
         EXPECT_FALSE(FileMayExist(path));
         EXPECT_FALSE(DirectoryExists(path));
@@ -145,51 +152,27 @@ TEST_F(RawNames, TextsThatNoNameDecodesToNameNoFile)
         EXPECT_FALSE(CreateDir(path));
         EXPECT_FALSE(SetCurrentFolder(path));
         errno = 0;
-        EXPECT_FALSE(MoveFileW(path, Folder + "/moved.txt"));
+        EXPECT_FALSE(Move(path, Folder + "/moved.txt"));
         EXPECT_EQ(errno, EINVAL);
         errno = 0;
-        EXPECT_FALSE(MoveFileW(Folder + "/tea.txt", path));
+        EXPECT_FALSE(Move(Folder + "/tea.txt", path));
         EXPECT_EQ(errno, EINVAL);
         EXPECT_THROW(ReadFileShared(path), EFOpenError);
         EXPECT_THROW(WriteFileAtomic(path, "new"), EFCreateError);
     }
-    EXPECT_EQ(RawFiles(Raw), (std::map<QByteArray, QByteArray>{{"caf\xE9.txt", "latin-1"},
-                                                               {"caf\xEF\xBF\xBD.txt", "twin"},
-                                                               {"caf\xC3\xA9.txt", "utf-8"},
-                                                               {"tea.txt", "tea"}}));
+    EXPECT_EQ(RawFiles(Raw), (TRawFiles{{"caf\xE9.txt", "latin-1"},
+                                        {"caf\xEF\xBF\xBD.txt", "twin"},
+                                        {"caf\xC3\xA9.txt", "utf-8"},
+                                        {"tea.txt", "tea"}}));
 }
-
-// Sets an environment variable to bytes for the length of a test.
-class TRawEnvironment {
-public:
-    TRawEnvironment(const char *name, const QByteArray &value)
-        : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~TRawEnvironment()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-    TRawEnvironment(const TRawEnvironment &) = delete;
-    TRawEnvironment &operator=(const TRawEnvironment &) = delete;
-
-private:
-    const char *FName;
-    bool FHad;
-    QByteArray FOld;
-};
 
 TEST_F(RawNames, XdgFoldersKeepTheirBytes)
 {
-    const QByteArray home = Raw + "/home\xE9";
+    const TBytes home = Raw + "/home\xE9";
     MakeRawFolder(home);
     const String homeText = Folder + Text(u"/home\xDCE9");
-    const TRawEnvironment homeVariable("HOME", home);
-    const TRawEnvironment config("XDG_CONFIG_HOME", Raw + "/conf\xFF");
+    const TEnvironmentValue homeVariable("HOME", home.c_str());
+    const TEnvironmentValue config("XDG_CONFIG_HOME", (Raw + "/conf\xFF").c_str());
     MakeRawFolder(Raw + "/conf\xFF");
     WriteRaw(Raw + "/conf\xFF/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dok\xFC"
                                                "mente\"\n"
@@ -200,22 +183,22 @@ TEST_F(RawNames, XdgFoldersKeepTheirBytes)
     EXPECT_EQ(UserPicturesFolder(), Text(u"/pics/\xDC83"
                                          u"e"));
     {
-        const TRawEnvironment data("XDG_DATA_HOME", Raw + "/data\xE9/");
+        const TEnvironmentValue data("XDG_DATA_HOME", (Raw + "/data\xE9/").c_str());
         EXPECT_EQ(UserDataFolder(), Folder + Text(u"/data\xDCE9"));
     }
     {
         // The default data home is made under the home folder itself.
-        const TRawEnvironment data("XDG_DATA_HOME", "");
+        const TEnvironmentValue data("XDG_DATA_HOME", "");
         EXPECT_EQ(UserDataFolder(), homeText + "/.local/share");
         EXPECT_TRUE(DirectoryExists(homeText + "/.local/share"));
     }
     {
-        const TRawEnvironment dirs("XDG_DATA_DIRS", "/usr/share\xE9:/usr/share");
+        const TEnvironmentValue dirs("XDG_DATA_DIRS", "/usr/share\xE9:/usr/share");
         EXPECT_EQ(CommonDataFolder(), Text(u"/usr/share\xDCE9"));
     }
     {
         // Without user-dirs.dirs the defaults are under the home folder.
-        const TRawEnvironment noConfig("XDG_CONFIG_HOME", Raw + "/none");
+        const TEnvironmentValue noConfig("XDG_CONFIG_HOME", (Raw + "/none").c_str());
         EXPECT_EQ(UserDocumentsFolder(), homeText + "/Documents");
         EXPECT_EQ(UserPicturesFolder(), homeText + "/Pictures");
     }

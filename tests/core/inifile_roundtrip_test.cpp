@@ -1,8 +1,7 @@
 // Settings files in and out, the way the main window uses them: load Top, Left,
 // Width and Check at creation, then write all four back at closing.
-#include <QFile>
-#include <QLocale>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/core/inifile.h"
 #include "tests/support/tempfolder.h"
@@ -34,46 +33,46 @@ TWindowState LoadSettings(const String &path)
 {
     TWindowState window = Designed;
     const TMemIniFile ini(path);
-    window.Top = ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("Top"), window.Top);
-    window.Left = ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("Left"), window.Left);
-    window.Width = ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("Width"), window.Width);
-    window.Check = ini.ReadBool(QStringLiteral("Option"), QStringLiteral("Check"), true);
+    window.Top = ini.ReadInteger("Window", "Top", window.Top);
+    window.Left = ini.ReadInteger("Window", "Left", window.Left);
+    window.Width = ini.ReadInteger("Window", "Width", window.Width);
+    window.Check = ini.ReadBool("Option", "Check", true);
     return window;
 }
 
 void SaveSettings(const String &path, const TWindowState &window)
 {
     TMemIniFile ini(path);
-    ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), window.Top);
-    ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Left"), window.Left);
-    ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Width"), window.Width);
-    ini.WriteBool(QStringLiteral("Option"), QStringLiteral("Check"), window.Check);
+    ini.WriteInteger("Window", "Top", window.Top);
+    ini.WriteInteger("Window", "Left", window.Left);
+    ini.WriteInteger("Window", "Width", window.Width);
+    ini.WriteBool("Option", "Check", window.Check);
     ini.UpdateFile();
 }
 
 enum class TFileKind { None, Plain, Utf8Mark, Utf16LE, Utf16BE };
 
-QByteArray Utf16Bytes(const String &text, bool bigEndian)
+TBytes Utf16Bytes(const String &text, bool bigEndian)
 {
-    QByteArray bytes;
-    for (QChar c : text) {
-        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
-        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    TBytes bytes;
+    for (const char16_t c : std::u16string_view(text)) {
+        const char low = char(c & 0xFF), high = char(c >> 8);
+        bytes.append(1, bigEndian ? high : low).append(1, bigEndian ? low : high);
     }
     return bytes;
 }
 
 // The file's bytes, built without the code under test. The ANSI code page is
 // UTF-8 here, so a plain file is UTF-8 without a mark.
-QByteArray FileBytes(TFileKind kind, const char *utf8)
+TBytes FileBytes(TFileKind kind, const char *utf8)
 {
-    const String text = String::fromUtf8(utf8);
+    const String text = utf8;
     switch (kind) {
     case TFileKind::None:
     case TFileKind::Plain:
-        return text.toUtf8();
+        return utf8;
     case TFileKind::Utf8Mark:
-        return "\xEF\xBB\xBF" + text.toUtf8();
+        return "\xEF\xBB\xBF" + TBytes(utf8);
     case TFileKind::Utf16LE:
         return "\xFF\xFE" + Utf16Bytes(text, false);
     case TFileKind::Utf16BE:
@@ -230,7 +229,7 @@ void PrintTo(const TSettingsCase &c, std::ostream *os)
 class SettingsFile : public testing::TestWithParam<TSettingsCase> {
 protected:
     TTempFolder Dir;
-    String Path = Dir.Path(QStringLiteral("Ralvesto.ini"));
+    String Path = Dir.Path("Ralvesto.ini");
 };
 
 TEST_P(SettingsFile, LoadsAndWritesBack)
@@ -253,56 +252,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsFile, testing::ValuesIn(SettingsCases),
 TEST(MemIniFile, FreeingNeverWrites)
 {
     const TTempFolder dir;
-    const String missing = dir.Path(QStringLiteral("new.ini"));
-    const String existing = dir.Path(QStringLiteral("old.ini"));
+    const String missing = dir.Path("new.ini");
+    const String existing = dir.Path("old.ini");
     WriteBytes(existing, "[Window]\nTop=1\n");
 
     for (const String &path : {missing, existing}) {
         TMemIniFile ini(path);
-        ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), 2);
+        ini.WriteInteger("Window", "Top", 2);
     }
-    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_NE(::access(NativePath(missing).c_str(), F_OK), 0);
     EXPECT_EQ(ReadBytes(existing), "[Window]\nTop=1\n");
 }
 
 TEST(MemIniFile, ReadBoolWithFalseDefault)
 {
     const TTempFolder dir;
-    const String path = dir.Path(QStringLiteral("a.ini"));
+    const String path = dir.Path("a.ini");
     WriteBytes(path, "[S]\nText=True\nTwo=2\nZero=0\nBare\n");
 
     const TMemIniFile ini(path);
-    const String s = QStringLiteral("S");
-    EXPECT_FALSE(ini.ReadBool(s, QStringLiteral("Text"), false));
-    EXPECT_FALSE(ini.ReadBool(s, QStringLiteral("Bare"), false));
-    EXPECT_TRUE(ini.ReadBool(s, QStringLiteral("Bare"), true));
-    EXPECT_FALSE(ini.ReadBool(s, QStringLiteral("Missing"), false));
-    EXPECT_TRUE(ini.ReadBool(s, QStringLiteral("Two"), false));
-    EXPECT_FALSE(ini.ReadBool(s, QStringLiteral("zero"), true));
-    EXPECT_FALSE(ini.ReadBool(QStringLiteral("Other"), QStringLiteral("Two"), false));
-}
-
-// Names are compared by their upper case under the user's locale: in Turkish
-// the upper case of "i" is "İ".
-TEST(MemIniFile, NamesCompareByTheLocalesUpperCase)
-{
-    const TTempFolder dir;
-    const String path = dir.Path(QStringLiteral("a.ini"));
-    WriteBytes(path, "[Window]\nW\xC4\xB0"
-                     "DTH=5\n");
-    if (QLocale(QLocale::Turkish).toUpper(QStringLiteral("i")) != u"\u0130"_qs)
-        GTEST_SKIP() << "this Qt build has no locale-aware case mapping";
-    const QLocale saved;
-    const TMemIniFile ini(path);
-
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    const int turkish = ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("Width"), 0);
-    QLocale::setDefault(QLocale::c());
-    const int neutral = ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("Width"), 0);
-    QLocale::setDefault(saved);
-
-    EXPECT_EQ(turkish, 5);
-    EXPECT_EQ(neutral, 0);
+    const String s = "S";
+    EXPECT_FALSE(ini.ReadBool(s, "Text", false));
+    EXPECT_FALSE(ini.ReadBool(s, "Bare", false));
+    EXPECT_TRUE(ini.ReadBool(s, "Bare", true));
+    EXPECT_FALSE(ini.ReadBool(s, "Missing", false));
+    EXPECT_TRUE(ini.ReadBool(s, "Two", false));
+    EXPECT_FALSE(ini.ReadBool(s, "zero", true));
+    EXPECT_FALSE(ini.ReadBool("Other", "Two", false));
 }
 
 } // namespace
