@@ -3,6 +3,22 @@
 #include <QListWidget>
 
 #include "platform/core/exceptions.h"
+#include "platform/qt/handles.h"
+
+bool IsProgramMessage(UINT Msg)
+{
+    switch (Msg) {
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_DROPFILES:
+    case WM_PASTE:
+    case LB_SETHORIZONTALEXTENT:
+        return true;
+    default:
+        // The window system numbers its own messages from WM_APP (0x8000) up.
+        return Msg >= WM_USER && Msg < 0x8000;
+    }
+}
 
 std::string MessageTag(UINT Msg)
 {
@@ -18,9 +34,9 @@ std::string MessageTag(UINT Msg)
     }
 }
 
-QWidget *TTestControl::CreateWidget(QWidget *ParentWidget)
+void TTestControl::CreateWnd()
 {
     if (FailCreation)
-        throw Exception(QStringLiteral("no window"));
-    return new QListWidget(ParentWidget);
+        throw Exception("no window");
+    AttachWindow(this, new QListWidget(ParentWindowWidget(this)));
 }

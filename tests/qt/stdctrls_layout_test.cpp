@@ -163,9 +163,9 @@ TEST(StdCtrlsLayoutTest, ChildrenFollowTheParentsFontUntilTheyGetTheirOwn)
     EXPECT_EQ(button->Font().Name(), "Tahoma");
     EXPECT_EQ(button->Font().Size(), 8);
 
-    form.Font().SetName(QStringLiteral("Noto Sans"));
+    form.Font().SetName("Noto Sans");
     list->Font().SetSize(10);
-    form.Font().SetName(QStringLiteral("DejaVu Sans"));
+    form.Font().SetName("DejaVu Sans");
     EXPECT_EQ(button->Font().Name(), "DejaVu Sans");
     EXPECT_TRUE(button->ParentFont());
     // A child with a font of its own keeps it, face and size.
