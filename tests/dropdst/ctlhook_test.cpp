@@ -165,7 +165,7 @@ TEST_P(HookTransition, EndsInTheStateOfTheTable)
         EXPECT_EQ(w.Hook->HookTarget(), t.Attached ? w.List : nullptr);
         switch (t.Handle) {
         case Zero:
-            EXPECT_EQ(w.Hook->HWndHookTarget(), 0);
+            EXPECT_EQ(w.Hook->HWndHookTarget(), nullptr);
             break;
         case Current:
             ASSERT_TRUE(w.List->HandleAllocated());

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QSysInfo>
 #include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "platform/core/dragdrop.h"
@@ -227,9 +228,9 @@ TEST_F(DragDropWindowTest, NamesThatAreNoUtf8ArriveWithEveryByte)
     ASSERT_EQ(FCapture.Drops, 1);
     EXPECT_EQ(FCapture.Files, (std::vector<String>{String(u"/tmp/caf\xDCE9.txt"),
                                                    String(u"/tmp/\xDC83"
-                                                        u"e\xDC83"
-                                                        u"X\xDC83"
-                                                        u"g/\xDCED\xDCA0\xDC80\u00E9"),
+                                                          u"e\xDC83"
+                                                          u"X\xDC83"
+                                                          u"g/\xDCED\xDCA0\xDC80\u00E9"),
                                                    String(u"/tmp/caf\uFFFD.txt")}));
 }
 
@@ -293,6 +294,39 @@ TEST_F(DragDropWindowTest, UriListIsReadAsBytes)
     EXPECT_FALSE(DragAccepted({QUrl("file://otherhost/tmp/x")}));
     EXPECT_FALSE(DropOnViewport(Widget()->viewport(), &remote));
     EXPECT_EQ(FCapture.Drops, 2);
+}
+
+// Qt looks for the widget under the point that takes drops: over a child that
+// takes no files, the drop lands on the registered form below it, at the
+// form's client point.
+TEST_F(DragDropWindowTest, ADropOverAChildThatTakesNoFilesLandsOnTheRegisteredForm)
+{
+    TDropCapture capture; // outlives the form
+    TForm form(nullptr);
+    auto *list = new TTestControl(&form);
+    list->SetParent(&form);
+    capture.Next = form.WindowProc();
+    form.SetWindowProc(TWndMethod::Bind<&TDropCapture::WndProc>(&capture));
+    DragAcceptFiles(form.Handle(), true);
+    QWidget *widget = FindWindowWidget(form.Handle());
+    widget->resize(300, 200);
+    FindWindowWidget(list->Handle())->setGeometry(50, 40, 100, 80);
+    widget->show();
+
+    const std::unique_ptr<QMimeData> data(Urls({QUrl::fromLocalFile("/w/a.txt")}));
+    const QPoint point(70, 60);
+    QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget->windowHandle(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget->windowHandle(), &move);
+    QDropEvent drop(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget->windowHandle(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(capture.Drops, 1);
+    EXPECT_EQ(capture.Files, std::vector<String>{"/w/a.txt"});
+    EXPECT_EQ(capture.Point.x, 70);
+    EXPECT_EQ(capture.Point.y, 60);
 }
 
 TEST_F(DragDropWindowTest, RegistrationGoesWithTheHandle)

@@ -221,7 +221,8 @@ TEST(StdCtrlsFormTest, TitleIsTheExecutablesNameUpToItsFirstDotWithTheRestInLowe
     };
     for (const auto &[path, title] : cases)
         EXPECT_EQ(TitleFromExeName(path), title) << path;
-    EXPECT_EQ(Application->Title(), TitleFromExeName(FromQtString(QCoreApplication::applicationFilePath())));
+    EXPECT_EQ(Application->Title(),
+              TitleFromExeName(FromQtString(QCoreApplication::applicationFilePath())));
 }
 
 TEST(StdCtrlsFormTest, ErrorBoxAddsAFullStopAfterALastCharacterAboveTheFullStop)

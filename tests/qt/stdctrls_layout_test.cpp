@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/forms.h"
-#include "platform/qt/handles.h"
 #include "platform/core/stdctrls.h"
+#include "platform/qt/handles.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "platform/core/forms.h"
-#include "platform/qt/handles.h"
 #include "platform/core/stdctrls.h"
+#include "platform/qt/handles.h"
 #include "tests/support/errorboxes.h"
 
 namespace {

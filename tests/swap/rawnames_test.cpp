@@ -69,7 +69,7 @@ TEST_F(RawNameSwapTest, TheDroppedFilesAreSwappedAndLoggedByTheirBytes)
 
 TEST_F(RawNameSwapTest, WithoutItsTwinTheFileIsStillTaken)
 {
-    ASSERT_EQ(::unlink((Raw + "/caf\xEF\xBF\xBD.txt").constData()), 0);
+    ASSERT_EQ(::unlink((Raw + "/caf\xEF\xBF\xBD.txt").c_str()), 0);
     Pair(Latin1Name(), Tea());
     EXPECT_EQ(Rows(FPairList), (std::vector<String>{Latin1Name(), Tea()}));
     ASSERT_TRUE(FView.Execute);
