@@ -222,8 +222,7 @@ TEST_F(WindowTest, SettingsHeldAtStartUpLeaveTheWindowAsDesigned)
     }
     ASSERT_EQ(boxes.Items.size(), 1u);
     EXPECT_EQ(boxes.Items[0].first, Application->Title());
-    EXPECT_EQ(boxes.Items[0].second, String(u"ファイル ") + SettingsPath() +
-                                         String(u" は開けません。 ") +
+    EXPECT_EQ(boxes.Items[0].second, "ファイル " + SettingsPath() + " は開けません。 " +
                                          SystemErrorText(EWOULDBLOCK) + u' ');
     QWidget *window = WidgetOf(Form.get());
     EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
@@ -257,7 +256,7 @@ TEST_F(WindowTest, SettingsHeldAtClosingKeepTheWindowOpenUntilTheyAreFree)
     ASSERT_EQ(boxes.Items.size(), 2u);
     for (const auto &[caption, text] : boxes.Items) {
         EXPECT_EQ(caption, Application->Title());
-        EXPECT_EQ(text, String(u"ファイル ") + SettingsPath() + String(u" は開けません。 ") +
+        EXPECT_EQ(text, "ファイル " + SettingsPath() + " は開けません。 " +
                             SystemErrorText(EWOULDBLOCK) + u' ');
     }
     EXPECT_EQ(ReadBytes(SettingsPath()), "[Window]\r\nTop=1\r\n");

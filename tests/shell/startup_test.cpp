@@ -86,7 +86,7 @@ TEST(StartUp, ABlockedDataFolderGivesOneErrorBoxAndNoWindow)
              CreateDir(maker);
              ::chmod(NativePath(maker).c_str(), 0777);
          },
-         String(u"他のユーザーが書き込めます")},
+         "他のユーザーが書き込めます"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,8 +99,8 @@ TEST(StartUp, ABlockedDataFolderGivesOneErrorBoxAndNoWindow)
         EXPECT_EQ(RunProgram(), 0);
         ASSERT_EQ(boxes.Items.size(), 1u);
         EXPECT_EQ(boxes.Items[0].first, Application->Title());
-        EXPECT_EQ(boxes.Items[0].second, String(u"データフォルダ ") + maker +
-                                             String(u" を準備できません。") + c.reason + u'.');
+        EXPECT_EQ(boxes.Items[0].second,
+                  "データフォルダ " + maker + " を準備できません。" + c.reason + u'.');
         EXPECT_EQ(Application->MainForm(), nullptr);
     }
 }

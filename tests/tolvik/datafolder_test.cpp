@@ -107,8 +107,7 @@ TEST_F(DataFolder, FailuresAreFalseWithThePathStoredAllTheSame)
     String problem;
     EXPECT_FALSE(PrepareDataFolder("Ralvesto", false, &problem));
     EXPECT_EQ(UserDataPath, Home + "/Tolvik Project/Ralvesto/");
-    EXPECT_EQ(problem, String(u"データフォルダ ") + Home +
-                           String(u"/Tolvik Project を準備できません。") +
+    EXPECT_EQ(problem, "データフォルダ " + Home + "/Tolvik Project を準備できません。" +
                            SystemErrorText(ENOTDIR));
 }
 
@@ -128,7 +127,7 @@ TEST_F(DataFolder, AMissingDataHomeIsCreatedPrivately)
 // the level and the reason named.
 TEST_F(DataFolder, LevelsThatOthersMayWriteAreRefused)
 {
-    const String others = String(u"他のユーザーが書き込めます");
+    const String others = "他のユーザーが書き込めます";
     struct Case {
         const char *level;
         mode_t mode;
@@ -148,8 +147,7 @@ TEST_F(DataFolder, LevelsThatOthersMayWriteAreRefused)
         String problem;
         EXPECT_EQ(PrepareDataFolder("Ralvesto", false, &problem), c.reason.IsEmpty());
         if (!c.reason.IsEmpty()) {
-            EXPECT_EQ(problem, String(u"データフォルダ ") + level + String(u" を準備できません。") +
-                                   c.reason);
+            EXPECT_EQ(problem, "データフォルダ " + level + " を準備できません。" + c.reason);
         }
         SetMode(level, 0700);
     }
@@ -167,8 +165,7 @@ TEST_F(DataFolder, LevelsThatAnotherUserOwnsAreRefused)
         ASSERT_EQ(::chown(NativePath(level).c_str(), 65534, 65534), 0);
         String problem;
         EXPECT_FALSE(PrepareDataFolder("Ralvesto", false, &problem));
-        EXPECT_EQ(problem, String(u"データフォルダ ") + level +
-                               String(u" を準備できません。所有者が異なります"));
+        EXPECT_EQ(problem, "データフォルダ " + level + " を準備できません。所有者が異なります");
         ASSERT_EQ(::chown(NativePath(level).c_str(), 0, 0), 0);
     }
     EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));

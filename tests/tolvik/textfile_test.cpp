@@ -67,8 +67,8 @@ TEST_F(TextFile, SavedBytes)
         {{"A", ""}, true, "\xEF\xBB\xBF\x41\r\n\r\n"},
         {{"A", ""}, false, "\x41\r\n\r\n"},
         {{""}, false, "\r\n"},
-        {{String(u"\u00e9")}, true, "\xEF\xBB\xBF\xC3\xA9\r\n"},
-        {{String(u"\u00e9")}, false, "\xE9\r\n"},
+        {{"\u00e9"}, true, "\xEF\xBB\xBF\xC3\xA9\r\n"},
+        {{"\u00e9"}, false, "\xE9\r\n"},
         // A line break inside a line is written as it is.
         {{"a\nb"}, false, "a\nb\r\n"},
     };
@@ -99,9 +99,9 @@ TEST_F(TextFile, LoadedLines)
         {"a\n\rb", true, {"a", "", "b"}},
         {"\r\n\r\n", true, {"", ""}},
         {"\xEF\xBB\xBFx\r\n", true, {"x"}},
-        {"\xEF\xBB\xBFx\r\n", false, {String(u"\u00ef\u00bb\u00bfx")}},
+        {"\xEF\xBB\xBFx\r\n", false, {"\u00ef\u00bb\u00bfx"}},
         {TBytes("a\0b\r\n", 5), true, {String("a") + u'\0' + "b"}},
-        {"\xE9", false, {String(u"\u00e9")}},
+        {"\xE9", false, {"\u00e9"}},
     };
     const String path = Dir.Path("in.txt");
     for (const Case &c : cases) {
@@ -131,7 +131,7 @@ TEST_F(TextFile, LoadOfAMissingFileGivesAnEmptyList)
 
 TEST_F(TextFile, SaveAndLoadGiveBackTheLines)
 {
-    const std::vector<String> lines = {"first",      "",          String(u"ファイル \u00e9"),
+    const std::vector<String> lines = {"first",      "",          "ファイル \u00e9",
                                        "  spaced  ", "tab\there", String("nul") + u'\0' + "inside",
                                        "last"};
     for (const TEncoding *encoding : {&TEncoding::Unicode(), &TEncoding::ANSI()}) {
@@ -164,8 +164,8 @@ TEST_F(TextFile, AppendingToALongLogKeepsItsBytes)
     for (int round = 0; round < 2; ++round) {
         TStringList log;
         ASSERT_EQ(LoadStringsFromFile(log, path, TEncoding::ANSI()), 15000 + 2 * round);
-        EXPECT_EQ(log[1], String(u"/a/\u3042 -> /b/0"));
-        log.Add(String(u"\u00e9 entry"));
+        EXPECT_EQ(log[1], "/a/\u3042 -> /b/0");
+        log.Add("\u00e9 entry");
         log.Add("");
         ASSERT_TRUE(SaveStringsToFile(log, path, TEncoding::ANSI()));
         former += "\xC3\xA9 entry\r\n\r\n";
@@ -218,8 +218,8 @@ TEST_F(TextFile, SaveThatCannotCheckForHoldersRaisesInsteadOfSkipping)
             SaveStringsToFile(list, path, Latin1());
             ADD_FAILURE() << "no error";
         } catch (const EFCreateError &e) {
-            EXPECT_EQ(e.Message(), String(u"ファイル \"") + path + String(u"\" を作成できません。") +
-                                       SystemErrorText(ENOLCK));
+            EXPECT_EQ(e.Message(),
+                      "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(ENOLCK));
         }
         EXPECT_EQ(fault.Hits(), 1);
         EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\r\n");
@@ -243,7 +243,7 @@ TEST_F(TextFile, SaveIntoAMissingFolderRaisesAndKeepsTheCurrentFolder)
         FAIL() << "no error";
     } catch (const EFCreateError &e) {
         EXPECT_EQ(e.Message(),
-                  String(u"ファイル \"") + path + String(u"\" を作成できません。") + SystemErrorText(ENOENT));
+                  "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(ENOENT));
     }
     ExpectNotReset();
 }
@@ -259,8 +259,8 @@ TEST_F(TextFile, LoadOfAnExclusivelyHeldFileRaisesWithAnEmptyList)
         LoadStringsFromFile(list, path, TEncoding::ANSI());
         FAIL() << "no error";
     } catch (const EFOpenError &e) {
-        EXPECT_EQ(e.Message(), String(u"ファイル ") + path + String(u" は開けません。 ") +
-                                   SystemErrorText(EWOULDBLOCK) + u' ');
+        EXPECT_EQ(e.Message(),
+                  "ファイル " + path + " は開けません。 " + SystemErrorText(EWOULDBLOCK) + u' ');
     }
     EXPECT_EQ(list.Count(), 0);
     ExpectNotReset();
@@ -283,8 +283,7 @@ TEST_F(TextFile, LoadOfAFileThatCannotBeLookedAtRaises)
             LoadStringsFromFile(list, folder + "/log.txt", TEncoding::ANSI());
             ADD_FAILURE() << "no error";
         } catch (const EFOpenError &e) {
-            EXPECT_EQ(e.Message(), String(u"ファイル ") + folder +
-                                       String(u"/log.txt は開けません。 ") +
+            EXPECT_EQ(e.Message(), "ファイル " + folder + "/log.txt は開けません。 " +
                                        SystemErrorText(EACCES) + u' ');
         }
     }
