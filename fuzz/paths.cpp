@@ -1,17 +1,18 @@
-// The path helpers, in both styles: the folder part, the base name and the
-// extension put together give the path back; the folder part is empty or ends
-// in a separator, and the name part holds none.
+// The path helpers, in both styles: the folder part and the name part put
+// together give the path back; the folder part is empty or ends in a
+// separator, the name part holds none, and the extension ends the name.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "platform/core/paths.h"
-#include "tolvik/tolvik.h"
 
 namespace {
 
-bool IsSeparator(QChar c, TPathStyle style)
+bool IsSeparator(char16_t c, TPathStyle style)
 {
-    return c == u'/' ? style == TPathStyle::Native
+    return c == u'/' ? style == TPathStyle::Posix
                      : style == TPathStyle::Windows && (c == u'\\' || c == u':');
 }
 
@@ -19,19 +20,18 @@ void Check(const String &path, TPathStyle style)
 {
     const String folder = ExtractFilePath(path, style);
     const String name = ExtractFileName(path, style);
-    const String base = ExtractBaseName(path, style);
     const String ext = ExtractFileExt(path, style);
-    if (folder + base + ext != path || folder + name != path || base + ext != name)
+    if (folder + name != path || !std::u16string_view(name).ends_with(ext))
         std::abort();
-    if (!folder.isEmpty() && !IsSeparator(folder.back(), style))
+    if (!folder.IsEmpty() && !IsSeparator(folder[folder.Length() - 1], style))
         std::abort();
-    for (const QChar c : name) {
+    for (const char16_t c : std::u16string_view(name)) {
         if (IsSeparator(c, style))
             std::abort();
     }
-    if (!ext.isEmpty() && (ext.front() != u'.' || ext.indexOf(u'.', 1) >= 0))
+    if (!ext.IsEmpty() && (ext[0] != u'.' || ext.IndexOf(u'.', 1) >= 0))
         std::abort();
-    if (ext.isEmpty() && name.contains(u'.'))
+    if (ext.IsEmpty() && name.Contains(u'.'))
         std::abort();
 }
 
@@ -40,10 +40,11 @@ void Check(const String &path, TPathStyle style)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     // UTF-16 units as they come, lone surrogates included.
-    String path;
+    std::u16string units;
     for (std::size_t i = 0; i + 1 < size; i += 2)
-        path += QChar(char16_t(data[i] | data[i + 1] << 8));
-    Check(path, TPathStyle::Native);
+        units += char16_t(data[i] | data[i + 1] << 8);
+    const String path(std::move(units));
+    Check(path, TPathStyle::Posix);
     Check(path, TPathStyle::Windows);
     return 0;
 }

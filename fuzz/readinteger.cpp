@@ -4,7 +4,6 @@
 // 32-bit pattern), or decimal digits that fit a signed 32-bit integer.
 // Anything else gives the default. ReadInteger first turns a leading "0x" of a
 // value longer than two characters into "$".
-#include <QFile>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,16 +13,17 @@
 
 #include "fuzz/scratch.h"
 #include "platform/core/inifile.h"
+#include "platform/core/nativename.h"
 
 namespace {
 
-std::optional<std::int32_t> Model(const QString &text)
+std::optional<std::int32_t> Model(std::u16string_view text)
 {
     std::string ascii;
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7F)
+    for (const char16_t c : text) {
+        if (c > 0x7F)
             return std::nullopt;
-        ascii += char(c.unicode());
+        ascii += char(c);
     }
     static const std::regex pattern(R"( *([+-]?)(?:(\$|x|X|0x|0X)([0-9A-Fa-f]{1,8})|([0-9]+)))");
     std::smatch match;
@@ -44,24 +44,23 @@ std::optional<std::int32_t> Model(const QString &text)
     return std::int32_t(value);
 }
 
-int ModelReadInteger(QString value, int defaultValue)
+int ModelReadInteger(std::u16string value, int defaultValue)
 {
-    if (value.size() > 2 &&
-        (value.startsWith(QStringLiteral("0x")) || value.startsWith(QStringLiteral("0X"))))
-        value.replace(0, 2, QStringLiteral("$"));
+    if (value.size() > 2 && (value.starts_with(u"0x") || value.starts_with(u"0X")))
+        value.replace(0, 2, u"$");
     return Model(value).value_or(defaultValue);
 }
 
 // Reading a value trims characters up to U+0020 at both of its ends.
-QString Trimmed(const QString &text)
+std::u16string Trimmed(std::u16string_view text)
 {
-    qsizetype first = 0;
-    qsizetype end = text.size();
-    while (first < end && text[first].unicode() <= 0x20)
+    std::size_t first = 0;
+    std::size_t end = text.size();
+    while (first < end && text[first] <= 0x20)
         ++first;
-    while (end > first && text[end - 1].unicode() <= 0x20)
+    while (end > first && text[end - 1] <= 0x20)
         --end;
-    return text.mid(first, end - first);
+    return std::u16string(text.substr(first, end - first));
 }
 
 } // namespace
@@ -72,30 +71,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     std::int32_t defaultValue;
     std::memcpy(&defaultValue, data, 4);
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char *>(data + 4), qsizetype(size - 4));
+    // Bytes that are no UTF-8 become their escapes, which the file gives back.
+    const String text =
+        FromNativeName(TByteView(reinterpret_cast<const char *>(data + 4), size - 4));
 
     // The conversion itself, which takes "0x" without the rewriting too.
     if (StrToIntDef(text, defaultValue) != Model(text).value_or(defaultValue))
         std::abort();
 
     // The same text as a value in a settings file, read with ReadInteger and ReadBool.
-    if (text.contains(QChar(u'\r')) || text.contains(QChar(u'\n')))
+    if (text.Contains(u'\r') || text.Contains(u'\n'))
         return 0;
-    const QString path = ScratchPath(QStringLiteral("value.ini"));
-    {
-        QFile file(path);
-        const QByteArray bytes = "\xEF\xBB\xBF[S]\r\nK=" + text.toUtf8() + "\r\n";
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size())
-            std::abort();
-    }
+    const String path = ScratchPath("value.ini");
+    WriteScratch(path, "\xEF\xBB\xBF[S]\r\nK=" + Utf8(text) + "\r\n");
     const TMemIniFile ini(path);
     const int expected = ModelReadInteger(Trimmed(text), defaultValue);
-    if (ini.ReadInteger(QStringLiteral("s"), QStringLiteral("k"), defaultValue) != expected)
+    if (ini.ReadInteger("s", "k", defaultValue) != expected)
         std::abort();
-    if (ini.ReadBool(QStringLiteral("S"), QStringLiteral("K"), true) !=
-        (ModelReadInteger(Trimmed(text), 1) != 0))
+    if (ini.ReadBool("S", "K", true) != (ModelReadInteger(Trimmed(text), 1) != 0))
         std::abort();
     return 0;
 }

@@ -263,6 +263,6 @@ void TMemIniFile::UpdateFile() const
     // A file without a mark, and a new one, are written in the ANSI code page
     // without a mark.
     const TBytes bytes = FEncoding ? FEncoding->GetPreamble() + FEncoding->GetBytes(text)
-                                       : TEncoding::ANSI().GetBytes(text);
+                                   : TEncoding::ANSI().GetBytes(text);
     WriteFileAtomic(FFileName, bytes);
 }

@@ -147,9 +147,8 @@ char *Encode(const char16_t *in, std::ptrdiff_t size, char *out, TMode mode, boo
 String FromNativeName(TByteView bytes)
 {
     std::u16string text(bytes.size(), u'\0');
-    const std::ptrdiff_t length =
-        Decode(reinterpret_cast<const unsigned char *>(bytes.data()), std::ptrdiff_t(bytes.size()),
-               text.data());
+    const std::ptrdiff_t length = Decode(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                         std::ptrdiff_t(bytes.size()), text.data());
     text.resize(std::size_t(length));
     return String(std::move(text));
 }
@@ -176,7 +175,7 @@ void AppendUtf8Escaped(TBytes &bytes, std::u16string_view text)
     const std::size_t used = bytes.size();
     bytes.resize(used + 3 * text.size());
     bool escaped = false;
-    const char *const end = Encode(text.data(), std::ptrdiff_t(text.size()), bytes.data() + used,
-                                   TMode::Text, escaped);
+    const char *const end =
+        Encode(text.data(), std::ptrdiff_t(text.size()), bytes.data() + used, TMode::Text, escaped);
     bytes.resize(std::size_t(end - bytes.data()));
 }

@@ -356,8 +356,7 @@ bool NamesFile(const TBytes &name, int fd)
 {
     struct stat file {};
     struct stat named {};
-    return ::fstat(fd, &file) == 0 && ::lstat(name.c_str(), &named) == 0 &&
-           SameFile(file, named);
+    return ::fstat(fd, &file) == 0 && ::lstat(name.c_str(), &named) == 0 && SameFile(file, named);
 }
 
 // Gives the unnamed temporary file a name beside the target, for the rename.
@@ -368,8 +367,8 @@ void NameSaveTemp(const String &path, int fd, const TBytes &folderPrefix, TTempF
     const TBytes self = "/proc/self/fd/" + std::to_string(fd);
     for (;;) {
         TBytes name = NewSaveTempName(folderPrefix);
-        const bool linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
-                                     AT_SYMLINK_FOLLOW) == 0;
+        const bool linked =
+            ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
         const int error = errno;
         // A link can be made and still be reported as failed (a retransmitted
         // NFS request): a name that holds this very file is ours.
@@ -567,7 +566,8 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
 
     const std::size_t slash = target.rfind('/');
     const TBytes folderPrefix = slash == TBytes::npos ? TBytes() : target.substr(0, slash + 1);
-    const TBytes folder = slash == TBytes::npos ? TBytes(".") : target.substr(0, std::max<std::size_t>(slash, 1));
+    const TBytes folder =
+        slash == TBytes::npos ? TBytes(".") : target.substr(0, std::max<std::size_t>(slash, 1));
     RemoveStaleSaveTemps(folder);
 
     TTempFile temp;
@@ -606,8 +606,7 @@ void SyncFolderOf(const String &path)
     const String folder = ExtractFilePath(path);
     TBytes name;
     TBytes folderName;
-    if (!NativeName(path, name) ||
-        !NativeName(folder.IsEmpty() ? String(".") : folder, folderName))
+    if (!NativeName(path, name) || !NativeName(folder.IsEmpty() ? String(".") : folder, folderName))
         throw EWriteError();
     // The file serves the fallback alone; where it cannot be opened either, the
     // fallback fails on the invalid descriptor.
