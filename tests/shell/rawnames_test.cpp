@@ -66,6 +66,7 @@ TEST_F(RawNamesWindowTest, TheDroppedFilesAreSwappedNotTheTwin)
     ASSERT_TRUE(form.BtnExecute->Enabled());
 
     Click(form.BtnExecute);
+    ASSERT_EQ(form.ListBoxN->Items().Count(), 3);
     EXPECT_EQ(form.ListBoxN->Items()[2], "成功しました(2024/03/05 14:07:09)");
     EXPECT_EQ(RawFiles(Raw), (std::map<TBytes, TBytes>{{"caf\xE9.txt", "tea"},
                                                        {"caf\xEF\xBF\xBD.txt", "twin"},
