@@ -5,6 +5,10 @@
 #include "platform/core/exceptions.h"
 #include "platform/qt/handles.h"
 
+// The first number of the range above a program's own (WM_APP), where the
+// GUI backend numbers its own traffic.
+constexpr UINT FirstAppMessage = 0x8000;
+
 bool IsProgramMessage(UINT Msg)
 {
     switch (Msg) {
@@ -15,8 +19,7 @@ bool IsProgramMessage(UINT Msg)
     case LB_SETHORIZONTALEXTENT:
         return true;
     default:
-        // The window system numbers its own messages from WM_APP (0x8000) up.
-        return Msg >= WM_USER && Msg < 0x8000;
+        return Msg >= WM_USER && Msg < FirstAppMessage;
     }
 }
 

@@ -10,7 +10,7 @@
 
 // Whether the message is one of the program's: those it handles (creation,
 // destruction, drops, paste, the list's extent) and those of the range that a
-// program numbers itself (WM_USER up), which the tests send.
+// program numbers itself (WM_USER up to WM_APP), which the tests send.
 bool IsProgramMessage(UINT Msg);
 // "create", "destroy", "dropfiles", or the message number.
 std::string MessageTag(UINT Msg);
