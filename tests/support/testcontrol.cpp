@@ -3,6 +3,25 @@
 #include <QListWidget>
 
 #include "platform/core/exceptions.h"
+#include "platform/qt/handles.h"
+
+// The first number of the range above a program's own (WM_APP), where the
+// GUI backend numbers its own traffic.
+constexpr UINT FirstAppMessage = 0x8000;
+
+bool IsProgramMessage(UINT Msg)
+{
+    switch (Msg) {
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_DROPFILES:
+    case WM_PASTE:
+    case LB_SETHORIZONTALEXTENT:
+        return true;
+    default:
+        return Msg >= WM_USER && Msg < FirstAppMessage;
+    }
+}
 
 std::string MessageTag(UINT Msg)
 {
@@ -18,9 +37,9 @@ std::string MessageTag(UINT Msg)
     }
 }
 
-QWidget *TTestControl::CreateWidget(QWidget *ParentWidget)
+void TTestControl::CreateWnd()
 {
     if (FailCreation)
-        throw Exception(QStringLiteral("no window"));
-    return new QListWidget(ParentWidget);
+        throw Exception("no window");
+    AttachWindow(this, new QListWidget(ParentWindowWidget(this)));
 }

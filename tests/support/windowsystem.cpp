@@ -1,0 +1,15 @@
+#include "tests/support/windowsystem.h"
+
+#include <QCoreApplication>
+
+#include "platform/qt/handles.h"
+
+void ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+bool AcceptsFiles(HWND Wnd)
+{
+    return WindowAcceptsFiles(Wnd);
+}
