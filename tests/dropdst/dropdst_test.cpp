@@ -90,7 +90,10 @@ TEST_F(DropTargetTest, NamesArriveInOrderWithDuplicatesAndCutToThePathLimit)
         std::vector<String> Received;
     };
     const TCase cases[] = {
+#ifndef _WIN32
+        // The shell's own drop object holds at least one name.
         {{}, {}},
+#endif
         {{"/b", "/a", "/b"}, {"/b", "/a", "/b"}},
         {{"/" + limit.SubString(0, PATH_MAX - 1)}, {"/" + limit.SubString(0, PATH_MAX - 1)}},
         {{limit + "tail", "/after"}, {limit, "/after"}},

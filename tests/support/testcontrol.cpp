@@ -1,10 +1,5 @@
 #include "tests/support/testcontrol.h"
 
-#include <QListWidget>
-
-#include "platform/core/exceptions.h"
-#include "platform/qt/handles.h"
-
 // The first number of the range above a program's own (WM_APP), where the
 // GUI backend numbers its own traffic.
 constexpr UINT FirstAppMessage = 0x8000;
@@ -35,11 +30,4 @@ std::string MessageTag(UINT Msg)
     default:
         return std::to_string(Msg);
     }
-}
-
-void TTestControl::CreateWnd()
-{
-    if (FailCreation)
-        throw Exception("no window");
-    AttachWindow(this, new QListWidget(ParentWindowWidget(this)));
 }
