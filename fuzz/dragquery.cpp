@@ -20,21 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         const char16_t unit = char16_t(data[i] | data[i + 1] << 8);
         if (unit != 0) {
-            name += QChar(unit);
+            name += unit;
             continue;
         }
         // Around the name's length: from a few units short of it to a few past it.
-        const UINT spread = name.isEmpty() ? 0 : name[0].unicode() % 8;
-        capacities.push_back(spread + UINT(std::max<qsizetype>(name.size() - 4, 0)));
+        const UINT spread = name.IsEmpty() ? 0 : name[0] % 8;
+        capacities.push_back(spread + UINT(std::max(name.Length() - 4, 0)));
         files.push_back(name);
-        name.clear();
+        name = String();
     }
     const HDROP drop = CreateFileDrop(files, {0, 0});
     if (DragQueryFileW(drop, DRAG_QUERY_COUNT, nullptr, 0) != files.size())
         std::abort();
     for (UINT i = 0; i < files.size(); ++i) {
         const String &file = files[i];
-        if (DragQueryFileW(drop, i, nullptr, 0) != UINT(file.size()))
+        if (DragQueryFileW(drop, i, nullptr, 0) != UINT(file.Length()))
             std::abort();
         for (const UINT capacity : {capacities[i], capacities[i] + 3, UINT(0), UINT(1)}) {
             const auto buffer = std::make_unique<char16_t[]>(std::max<UINT>(capacity, 1));
@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     std::abort();
                 continue;
             }
-            if (copied != std::min<UINT>(UINT(file.size()), capacity - 1) || buffer[copied] != 0 ||
-                String(reinterpret_cast<const QChar *>(buffer.get()), copied) != file.left(copied))
+            if (copied != std::min<UINT>(UINT(file.Length()), capacity - 1) ||
+                buffer[copied] != 0 ||
+                String(buffer.get(), int(copied)) != file.SubString(0, int(copied)))
                 std::abort();
         }
     }

@@ -39,12 +39,16 @@ public:
     // The control's bridge, made on first use.
     static TWindowBridge &Of(TWinControl &Control);
 
+    // Destroys the window: its chain gets WM_DESTROY as the last message.
+    void Destroy();
+
     // The end of the message chain: the window's original procedure.
     void DefaultHandler(TMessage &Message);
     // The notification (WM_COMMAND) of a child's window, handed to that child.
     static void ChildCommand(TWinControl &Child, WORD Code);
 
-    // The window's font, made from the control's at the window's DPI.
+    // The window's font, made from the control's at the window's DPI, for a
+    // system control (our own windows draw no text).
     void ApplyFont();
     // Scales the control's children from one density to another.
     static void ScaleChildren(TWinControl &Control, UINT FromDpi, UINT ToDpi);
@@ -61,10 +65,13 @@ private:
     TWinControl &FControl;
     // The procedure that the window had before ours: the system control's.
     WNDPROC FOriginalProc = DefWindowProcW;
+    bool FSystemClass = false;
     HFONT FFont = nullptr;
     // WM_CREATE raised into the chain of a system control: the system has
     // sent its own already, before the window was ours.
     bool FRaisingCreate = false;
+    // DestroyHandle is destroying the window.
+    bool FDestroying = false;
 };
 
 // The window's density; the design's without a window.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <commctrl.h>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -91,15 +92,25 @@ void TWindowBridge::CreateControlWindow(TWinControl &Control, LPCWSTR ClassName,
         throw Exception(SystemErrorText(int(GetLastError())));
     if (own)
         return;
-    // A system control has had its WM_CREATE: the chain gets one now, so
-    // that it sees the same messages for every window.
+    // The font before the window is ours, so that the chain's first message
+    // is the WM_CREATE. A system control has had its own: the chain gets one
+    // raised in its place, and sees the same messages for every window.
     bridge.Attach(wnd);
+    bridge.FSystemClass = true;
+    bridge.ApplyFont();
     bridge.FOriginalProc =
         WNDPROC(SetWindowLongPtrW(wnd, GWLP_WNDPROC, LONG_PTR(&TWindowBridge::WindowProcedure)));
     TMessage message{WM_CREATE, 0, 0, 0};
     bridge.FRaisingCreate = true;
     bridge.Dispatch(message);
     bridge.FRaisingCreate = false;
+}
+
+void TWindowBridge::Destroy()
+{
+    // WM_DESTROY, then WM_NCDESTROY, which lets the window go.
+    FDestroying = true;
+    DestroyWindow(FControl.FHandle);
 }
 
 void TWindowBridge::Attach(HWND Wnd)
@@ -114,6 +125,8 @@ void TWindowBridge::Detach()
     if (FOriginalProc != DefWindowProcW)
         SetWindowLongPtrW(wnd, GWLP_WNDPROC, LONG_PTR(FOriginalProc));
     FOriginalProc = DefWindowProcW;
+    FSystemClass = false;
+    FDestroying = false;
     RemovePropW(wnd, ControlProperty);
     FControl.FHandle = nullptr;
 }
@@ -139,6 +152,11 @@ LRESULT CALLBACK TWindowBridge::WindowProcedure(HWND Wnd, UINT Msg, WPARAM WPara
     if (!control)
         return DefWindowProcW(Wnd, Msg, WParam, LParam);
     TWindowBridge &bridge = Of(*control);
+    // While the program destroys the window, the system's traffic of its end
+    // (hiding it, moving the focus away) is the window's own business: the
+    // chain gets WM_DESTROY as the window's last message.
+    if (bridge.FDestroying && Msg != WM_DESTROY && Msg != WM_NCDESTROY)
+        return CallWindowProcW(bridge.FOriginalProc, Wnd, Msg, WParam, LParam);
     // The rows and states that the next window shows again, read while this
     // one still holds them.
     if (Msg == WM_DESTROY)
@@ -176,7 +194,7 @@ void TWindowBridge::ChildCommand(TWinControl &Child, WORD Code)
 void TWindowBridge::ApplyFont()
 {
     const HWND wnd = FControl.FHandle;
-    if (!wnd)
+    if (!wnd || !FSystemClass)
         return;
     const HFONT font = CreateFontAtDpi(FControl.Font(), WindowDpi(wnd));
     SendMessageW(wnd, WM_SETFONT, WPARAM(font), TRUE);
@@ -233,7 +251,6 @@ TWinControl::~TWinControl()
 void TWinControl::CreateHandle()
 {
     CreateWnd();
-    TWindowBridge::Of(*this).ApplyFont();
     for (std::size_t i = 0; i < FControls.size(); ++i) {
         if (auto *child = dynamic_cast<TWinControl *>(FControls[i]))
             child->HandleNeeded();
@@ -249,8 +266,7 @@ void TWinControl::DestroyHandle()
         if (auto *child = dynamic_cast<TWinControl *>(control))
             child->DestroyHandle();
     }
-    // WM_DESTROY, then WM_NCDESTROY, which lets the window go.
-    DestroyWindow(FHandle);
+    FBridge->Destroy();
 }
 
 void TWinControl::CreateWnd()
@@ -296,14 +312,27 @@ void TWinControl::UpdateTabChain()
         top = top->Parent();
     if (!top->FHandle)
         return;
-    // The dialog manager moves the focus through the windows in Z order,
-    // into the children of each container: each window in turn goes to the
-    // bottom of its siblings, which leaves them in tab order.
+    // The dialog manager moves the focus through the windows in Z order, into
+    // the children of each container. Siblings that stand in another order
+    // go to the bottom one by one in tab order; those in order already are
+    // left alone, and get no messages for it.
     std::vector<HWND> chain;
     top->CollectTabChain(chain);
+    std::map<HWND, std::vector<HWND>> siblings;
     for (const HWND wnd : chain)
-        SetWindowPos(wnd, HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        siblings[GetParent(wnd)].push_back(wnd);
+    for (const auto &[parent, wanted] : siblings) {
+        std::vector<HWND> present;
+        for (HWND wnd = GetWindow(parent, GW_CHILD); wnd; wnd = GetWindow(wnd, GW_HWNDNEXT)) {
+            if (std::find(wanted.begin(), wanted.end(), wnd) != wanted.end())
+                present.push_back(wnd);
+        }
+        if (present == wanted)
+            continue;
+        for (const HWND wnd : wanted)
+            SetWindowPos(wnd, HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
 }
 
 void TWinControl::CollectTabChain(std::vector<HWND> &Chain) const

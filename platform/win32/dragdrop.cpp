@@ -1,5 +1,6 @@
 #include "platform/core/dragdrop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <shlobj.h>
 
@@ -51,10 +52,12 @@ HGLOBAL CopyOf(HANDLE Data)
 HDROP CreateFileDrop(std::vector<String> Files, POINT Point)
 {
     // DROPFILES, then the names in wide characters, each ended by a zero, and
-    // a zero after the last.
+    // a zero after the last; no names at all are two zeros, as the shell reads
+    // the list.
     SIZE_T units = 1;
     for (const String &file : Files)
         units += SIZE_T(file.Length()) + 1;
+    units = std::max<SIZE_T>(units, 2);
     HGLOBAL memory =
         GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + units * sizeof(WCHAR));
     if (!memory)

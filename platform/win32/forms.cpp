@@ -100,14 +100,15 @@ void TCustomForm::Announce(const String &Text)
 {
     if (!HandleAllocated())
         return;
-    // A live region that holds the text: its change is what a screen reader
-    // reads out, wherever the focus is.
+    // An empty window that holds the text as its name: its change is what a
+    // screen reader reads out, wherever the focus is.
     constexpr int NoticeId = 0x7FFF;
     const HWND form = Handle();
     HWND notice = GetDlgItem(form, NoticeId);
     if (!notice)
-        notice = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0, form,
-                                 HMENU(INT_PTR(NoticeId)), GetModuleHandleW(nullptr), nullptr);
+        notice =
+            CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0,
+                            form, HMENU(INT_PTR(NoticeId)), GetModuleHandleW(nullptr), nullptr);
     SetWindowTextW(notice, PChar(Text));
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, notice, OBJID_CLIENT, CHILDID_SELF);
 }

@@ -37,7 +37,7 @@ protected:
 
     void TargetWndProc(TMessage &Message) override
     {
-        if (Message.Msg != WM_QTEVENT) {
+        if (IsProgramMessage(Message.Msg)) {
             *FTrace += FName + ":" + MessageTag(Message.Msg) + " ";
             Seen.push_back(HWndHookTarget());
         }
@@ -154,7 +154,7 @@ TEST_P(HookTransition, EndsInTheStateOfTheTable)
             t.Event(w);
             ADD_FAILURE() << "no exception";
         } catch (const Exception &e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("フック先を特定できません。"));
+            EXPECT_EQ(e.Message(), "フック先を特定できません。");
         }
     } else {
         t.Event(w);
@@ -165,7 +165,7 @@ TEST_P(HookTransition, EndsInTheStateOfTheTable)
         EXPECT_EQ(w.Hook->HookTarget(), t.Attached ? w.List : nullptr);
         switch (t.Handle) {
         case Zero:
-            EXPECT_EQ(w.Hook->HWndHookTarget(), 0);
+            EXPECT_EQ(w.Hook->HWndHookTarget(), nullptr);
             break;
         case Current:
             ASSERT_TRUE(w.List->HandleAllocated());

@@ -1,9 +1,3 @@
-#include <QCoreApplication>
-#include <QDropEvent>
-#include <QListWidget>
-#include <QMimeData>
-#include <QUrl>
-#include <QWindow>
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,6 +7,7 @@
 #include "tests/support/reports.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testcontrol.h"
+#include "tests/support/windowsystem.h"
 
 namespace {
 
@@ -22,7 +17,7 @@ constexpr UINT WM_TEST = 0x0400;
 struct TDropLog : TObject {
     struct TCall {
         TObject *Sender;
-        QStringList Files;
+        std::vector<String> Files;
         int X;
         int Y;
     };
@@ -31,9 +26,9 @@ struct TDropLog : TObject {
 
     void FileDrop(TObject *Sender, TStrings &Files, int X, int Y)
     {
-        QStringList files;
+        std::vector<String> files;
         for (int i = 0; i < Files.Count(); ++i)
-            files << Files[i];
+            files.push_back(Files[i]);
         Calls.push_back({Sender, files, X, Y});
         if (Raise)
             Raise();
@@ -56,10 +51,10 @@ protected:
     ~DropTargetTest() override { delete Form; }
 
     // A drop as the shell posts it, delivered through the list's message chain.
-    HDROP Drop(std::vector<String> files, TPoint point = {})
+    HDROP Drop(std::vector<String> files, POINT point = {})
     {
         const HDROP drop = CreateFileDrop(std::move(files), point);
-        List->Perform(WM_DROPFILES, drop);
+        List->Perform(WM_DROPFILES, WPARAM(drop));
         return drop;
     }
 
@@ -80,7 +75,7 @@ TEST_F(DropTargetTest, DropReachesTheHandlerWithTheDropTargetAsSenderAndNotTheCo
     const HDROP drop = Drop({"/w/a.txt", "/v/b.doc"}, {12, -3});
     ASSERT_EQ(Log.Calls.size(), 1u);
     EXPECT_EQ(Log.Calls[0].Sender, DropDst);
-    EXPECT_EQ(Log.Calls[0].Files, QStringList({"/w/a.txt", "/v/b.doc"}));
+    EXPECT_EQ(Log.Calls[0].Files, (std::vector<String>{"/w/a.txt", "/v/b.doc"}));
     EXPECT_EQ(Log.Calls[0].X, 12);
     EXPECT_EQ(Log.Calls[0].Y, -3);
     EXPECT_TRUE(Released(drop));
@@ -89,15 +84,18 @@ TEST_F(DropTargetTest, DropReachesTheHandlerWithTheDropTargetAsSenderAndNotTheCo
 
 TEST_F(DropTargetTest, NamesArriveInOrderWithDuplicatesAndCutToThePathLimit)
 {
-    const String limit(PATH_MAX, u'x');
+    const String limit(std::u16string(PATH_MAX, u'x'));
     struct TCase {
         std::vector<String> Dropped;
-        QStringList Received;
+        std::vector<String> Received;
     };
     const TCase cases[] = {
+#ifndef _WIN32
+        // The shell's own drop object holds at least one name.
         {{}, {}},
+#endif
         {{"/b", "/a", "/b"}, {"/b", "/a", "/b"}},
-        {{"/" + limit.left(PATH_MAX - 1)}, {"/" + limit.left(PATH_MAX - 1)}},
+        {{"/" + limit.SubString(0, PATH_MAX - 1)}, {"/" + limit.SubString(0, PATH_MAX - 1)}},
         {{limit + "tail", "/after"}, {limit, "/after"}},
     };
     for (const TCase &c : cases) {
@@ -123,7 +121,7 @@ TEST_F(DropTargetTest, HandlerFailureIsReportedOnceAndTheNextDropWorks)
         std::vector<String> Reported;
     };
     const TCase cases[] = {
-        {[] { throw Exception(QStringLiteral("壊れた")); }, {"壊れた"}},
+        {[] { throw Exception("壊れた"); }, {"壊れた"}},
         {[] { throw EAbort(); }, {}},
     };
     for (const TCase &c : cases) {
@@ -141,7 +139,7 @@ TEST_F(DropTargetTest, HandlerFailureIsReportedOnceAndTheNextDropWorks)
         Log.Raise = nullptr;
         Drop({"/next"});
         ASSERT_EQ(Log.Calls.size(), 2u);
-        EXPECT_EQ(Log.Calls[1].Files, QStringList({"/next"}));
+        EXPECT_EQ(Log.Calls[1].Files, std::vector<String>{"/next"});
         EXPECT_EQ(Trace, "");
     }
 }
@@ -153,19 +151,19 @@ TEST_F(DropTargetTest, OnlyAChangeOfAcceptDropCallsTheShell)
     list->SetParent(Form);
     auto *dropDst = new TDropDst(Form);
     dropDst->SetControl(list);
-    EXPECT_FALSE(WindowAcceptsFiles(list->Handle()));
+    EXPECT_FALSE(AcceptsFiles(list->Handle()));
     dropDst->SetAcceptDrop(true); // the present value: no call
-    EXPECT_FALSE(WindowAcceptsFiles(list->Handle()));
+    EXPECT_FALSE(AcceptsFiles(list->Handle()));
     dropDst->SetAcceptDrop(false);
     dropDst->SetAcceptDrop(true);
-    EXPECT_TRUE(WindowAcceptsFiles(list->Handle()));
+    EXPECT_TRUE(AcceptsFiles(list->Handle()));
 }
 
 TEST_F(DropTargetTest, WithdrawnRegistrationStillHandlesADropThatArrives)
 {
-    ASSERT_TRUE(WindowAcceptsFiles(List->Handle()));
+    ASSERT_TRUE(AcceptsFiles(List->Handle()));
     DropDst->SetAcceptDrop(false);
-    EXPECT_FALSE(WindowAcceptsFiles(List->Handle()));
+    EXPECT_FALSE(AcceptsFiles(List->Handle()));
     Drop({"/late"});
     EXPECT_EQ(Log.Calls.size(), 1u);
 }
@@ -181,9 +179,9 @@ TEST_F(DropTargetTest, WritesWhileDetachedOrWithoutWindowOnlyStore)
     EXPECT_FALSE(DropDst->AcceptDrop());
     List->HandleNeeded();
     List->Perform(WM_TEST); // the new window is registered with the stored value
-    EXPECT_FALSE(WindowAcceptsFiles(List->Handle()));
+    EXPECT_FALSE(AcceptsFiles(List->Handle()));
     DropDst->SetAcceptDrop(true);
-    EXPECT_TRUE(WindowAcceptsFiles(List->Handle()));
+    EXPECT_TRUE(AcceptsFiles(List->Handle()));
 }
 
 TEST_F(DropTargetTest, RecreatedWindowAcceptsDropsFromTheFirstMessageAfterItsCreation)
@@ -192,68 +190,39 @@ TEST_F(DropTargetTest, RecreatedWindowAcceptsDropsFromTheFirstMessageAfterItsCre
     List->RecreateWnd();
     const HWND fresh = List->Handle();
     ASSERT_NE(fresh, old);
-    EXPECT_FALSE(WindowAcceptsFiles(fresh));
+    EXPECT_FALSE(AcceptsFiles(fresh));
     List->Perform(WM_TEST);
-    EXPECT_TRUE(WindowAcceptsFiles(fresh));
+    EXPECT_TRUE(AcceptsFiles(fresh));
 }
 
-// --- Through Qt, as a drag from a file manager arrives ----------------------
+// --- Posted, as the shell delivers a drop -----------------------------------
 
-QMimeData *UriList(const QStringList &paths)
-{
-    QByteArray text;
-    for (const String &path : paths)
-        text += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
-    text += "https://example.org/not-a-file\r\n";
-    auto *data = new QMimeData;
-    data->setData("text/uri-list", text);
-    return data;
-}
-
-// Sends a drag enter, a drag move and a drop to the receiver at the point;
-// gives whether the drag was accepted.
-bool DragAndDrop(QObject *receiver, QPoint point, const QMimeData *data)
-{
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(point, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(receiver, &enter);
-    QDragMoveEvent move(point, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(receiver, &move);
-    QDropEvent drop(point, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(receiver, &drop);
-    return enter.isAccepted() && move.isAccepted() && drop.isAccepted() &&
-           drop.dropAction() == Qt::CopyAction;
-}
-
-TEST_F(DropTargetTest, QtDropOfLocalFilesReachesTheHandler)
+TEST_F(DropTargetTest, PostedDropOfLocalFilesReachesTheHandler)
 {
     TTempFolder folder;
-    const QStringList paths{folder.Path("b 名前.doc"), folder.Path("a.txt")};
+    const std::vector<String> paths{folder.Path("b 名前.doc"), folder.Path("a.txt")};
     for (const String &path : paths)
         WriteBytes(path, "x");
-    const std::unique_ptr<QMimeData> data(UriList(paths));
-    auto *viewport = static_cast<QListWidget *>(FindWindowWidget(List->Handle()))->viewport();
 
-    ASSERT_TRUE(DragAndDrop(viewport, {15, 25}, data.get()));
-    EXPECT_TRUE(Log.Calls.empty()); // WM_DROPFILES is posted
-    QCoreApplication::processEvents();
+    const HDROP drop = CreateFileDrop(paths, {15, 25});
+    ASSERT_TRUE(PostMessage(List->Handle(), WM_DROPFILES, WPARAM(drop), 0));
+    EXPECT_TRUE(Log.Calls.empty());
+    ProcessMessages();
     ASSERT_EQ(Log.Calls.size(), 1u);
     EXPECT_EQ(Log.Calls[0].Sender, DropDst);
     EXPECT_EQ(Log.Calls[0].Files, paths);
     EXPECT_EQ(Log.Calls[0].X, 15);
     EXPECT_EQ(Log.Calls[0].Y, 25);
+    EXPECT_TRUE(Released(drop));
     EXPECT_EQ(Trace, "");
 
-    // Withdrawn, and a list that never had a drop target: both refuse the drag.
+    // Withdrawn, and a list that never had a drop target: the shell drops
+    // nothing on either.
     DropDst->SetAcceptDrop(false);
-    EXPECT_FALSE(DragAndDrop(viewport, {15, 25}, data.get()));
+    EXPECT_FALSE(AcceptsFiles(List->Handle()));
     auto *plain = new TTestControl(Form);
     plain->SetParent(Form);
-    EXPECT_FALSE(
-        DragAndDrop(static_cast<QListWidget *>(FindWindowWidget(plain->Handle()))->viewport(),
-                    {15, 25}, data.get()));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Log.Calls.size(), 1u);
+    EXPECT_FALSE(AcceptsFiles(plain->Handle()));
 }
 
 TEST(DropTargetFormTest, UnderFormTheFormTakesDropsInItsClientCoordinates)
@@ -262,26 +231,22 @@ TEST(DropTargetFormTest, UnderFormTheFormTakesDropsInItsClientCoordinates)
     TForm form(nullptr);
     auto *list = new TTestControl(&form);
     list->SetParent(&form);
+    list->SetBounds(50, 40, 100, 80);
     auto *dropDst = new TDropDst(&form);
     dropDst->SetControl(list);
     dropDst->SetTarget(htForm);
     dropDst->SetOnFileDrop(log.Event());
     dropDst->AfterLoad();
-    EXPECT_TRUE(WindowAcceptsFiles(form.Handle()));
-    EXPECT_FALSE(WindowAcceptsFiles(list->Handle()));
+    EXPECT_TRUE(AcceptsFiles(form.Handle()));
+    EXPECT_FALSE(AcceptsFiles(list->Handle()));
 
-    // Through the top-level window, as the window system delivers a drag: Qt
-    // looks for the widget under the point that accepts drops.
-    QWidget *widget = FindWindowWidget(form.Handle());
-    widget->resize(300, 200);
-    FindWindowWidget(list->Handle())->setGeometry(50, 40, 100, 80);
-    widget->show();
-    const std::unique_ptr<QMimeData> data(UriList({"/w/a.txt"}));
-    ASSERT_TRUE(DragAndDrop(widget->windowHandle(), {70, 60}, data.get()));
-    QCoreApplication::processEvents();
+    // A drop over the list lands on the form, at the form's client point.
+    ASSERT_TRUE(PostMessage(form.Handle(), WM_DROPFILES,
+                            WPARAM(CreateFileDrop({"/w/a.txt"}, {70, 60})), 0));
+    ProcessMessages();
     ASSERT_EQ(log.Calls.size(), 1u);
     EXPECT_EQ(log.Calls[0].Sender, dropDst);
-    EXPECT_EQ(log.Calls[0].Files, QStringList({"/w/a.txt"}));
+    EXPECT_EQ(log.Calls[0].Files, std::vector<String>{"/w/a.txt"});
     EXPECT_EQ(log.Calls[0].X, 70);
     EXPECT_EQ(log.Calls[0].Y, 60);
 }

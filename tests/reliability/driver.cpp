@@ -65,7 +65,7 @@ void Say(const char *key, const String &text)
 {
     Report += key;
     Report += ": ";
-    Report += text.toStdString();
+    Report += Utf8(text);
     Report += '\n';
 }
 
@@ -92,8 +92,8 @@ void Flush()
 void WarmUp()
 {
     TMemIniFile names{String()};
-    names.WriteInteger(QStringLiteral("Warm"), QStringLiteral("Up"), 1);
-    (void)names.ReadInteger(QStringLiteral("warm"), QStringLiteral("up"), 0);
+    names.WriteInteger("Warm", "Up", 1);
+    (void)names.ReadInteger("warm", "up", 0);
     (void)TEncoding::ANSI().GetBytes(u"warm");
     (void)TEncoding::ANSI().GetString("warm");
     (void)SystemErrorText(ENOENT);
@@ -125,30 +125,27 @@ int Usage()
 
 String Flag(bool value)
 {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
+    return value ? "true" : "false";
 }
 
 // The program's next start: the data folder, then the log and the settings read back.
 void Start()
 {
-    if (!PrepareDataFolder(QStringLiteral("Ralvesto"), false)) {
-        Say("start", QStringLiteral("no data folder"));
+    if (!PrepareDataFolder("Ralvesto", false)) {
+        Say("start", "no data folder");
         return;
     }
     TStringList lines;
-    const int rows = LoadStringsFromFile(lines, UserDataPath + QStringLiteral("Ralvesto.log"),
-                                         TEncoding::ANSI());
-    Say("rows", String::number(rows));
+    const int rows = LoadStringsFromFile(lines, UserDataPath + "Ralvesto.log", TEncoding::ANSI());
+    Say("rows", IntToStr(rows));
     for (int i = 0; i < lines.Count(); ++i)
         Say("line", lines[i]);
-    const TMemIniFile ini(UserDataPath + QStringLiteral("Ralvesto.ini"));
-    const String window = QStringLiteral("Window");
-    Say("ini",
-        QStringLiteral("%1 %2 %3 %4")
-            .arg(ini.ReadInteger(window, QStringLiteral("Top"), -1))
-            .arg(ini.ReadInteger(window, QStringLiteral("Left"), -1))
-            .arg(ini.ReadInteger(window, QStringLiteral("Width"), -1))
-            .arg(Flag(ini.ReadBool(QStringLiteral("Option"), QStringLiteral("Check"), true))));
+    const TMemIniFile ini(UserDataPath + "Ralvesto.ini");
+    const String window = "Window";
+    Say("ini", IntToStr(ini.ReadInteger(window, "Top", -1)) + " " +
+                   IntToStr(ini.ReadInteger(window, "Left", -1)) + " " +
+                   IntToStr(ini.ReadInteger(window, "Width", -1)) + " " +
+                   Flag(ini.ReadBool("Option", "Check", true)));
 }
 
 } // namespace
@@ -184,9 +181,9 @@ int main(int argc, char **argv)
 
     // A fixed clock and fixed formats: the same stamp in every run.
     SetClock([] { return TDateTime{2024, 1, 2, 3, 4, 5, 6}; });
-    FormatSettings() = {QStringLiteral("%Y/%m/%d"), QStringLiteral("%H:%M:%S")};
+    FormatSettings() = {"%Y/%m/%d", "%H:%M:%S"};
     WarmUp();
-    if (op != "start" && op != "save" && !PrepareDataFolder(QStringLiteral("Ralvesto"), false)) {
+    if (op != "start" && op != "save" && !PrepareDataFolder("Ralvesto", false)) {
         std::fputs("no data folder\n", stderr);
         return 2;
     }
@@ -222,11 +219,11 @@ int main(int argc, char **argv)
         } else if (op == "log") {
             Say("saved", Flag(WriteSwapLogEntry(args[0], args[1], args[2], args[3])));
         } else if (op == "settings") {
-            TMemIniFile ini(UserDataPath + QStringLiteral("Ralvesto.ini"));
-            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Top"), args[0].toInt());
-            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Left"), args[1].toInt());
-            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("Width"), args[2].toInt());
-            ini.WriteBool(QStringLiteral("Option"), QStringLiteral("Check"), args[3] == "1");
+            TMemIniFile ini(UserDataPath + "Ralvesto.ini");
+            ini.WriteInteger("Window", "Top", StrToIntDef(args[0], 0));
+            ini.WriteInteger("Window", "Left", StrToIntDef(args[1], 0));
+            ini.WriteInteger("Window", "Width", StrToIntDef(args[2], 0));
+            ini.WriteBool("Option", "Check", args[3] == "1");
             ini.UpdateFile();
             Say("saved", Flag(true));
         } else if (op == "save") {

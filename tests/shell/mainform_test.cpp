@@ -14,13 +14,13 @@ namespace {
 
 // The text of the notification that the window shows a screen reader; empty
 // when none is shown.
-QString Notice(TMainForm &form)
+String Notice(TMainForm &form)
 {
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(WidgetOf(&form));
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface *child = window->child(i);
         if (child->role() == QAccessible::Notification && !child->state().invisible)
-            return child->text(QAccessible::Name);
+            return FromQtString(child->text(QAccessible::Name));
     }
     return {};
 }
@@ -78,8 +78,8 @@ TEST_F(WindowTest, ControlsStartAsDesigned)
 
 TEST_F(WindowTest, KeyboardFocusVisitsButtonsCheckBoxThenTheLists)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"));
-    const String b = MakeFile(QStringLiteral("b.doc"));
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.doc");
     TMainForm &form = Create();
     form.Show();
     QApplication::setActiveWindow(WidgetOf(&form));
@@ -171,8 +171,8 @@ TEST_F(WindowTest, AtItsNarrowestTheWindowShowsEveryControlOfThePanelWhole)
 
 TEST_F(WindowTest, SelectionIsMirroredBothWaysAlsoToAnIndexTheOtherListLacks)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"));
-    const String b = MakeFile(QStringLiteral("b.txt"));
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.txt");
     TMainForm &form = Create();
     form.Show();
 
@@ -188,7 +188,7 @@ TEST_F(WindowTest, SelectionIsMirroredBothWaysAlsoToAnIndexTheOtherListLacks)
     ASSERT_TRUE(DropOnPairList({a, b}));
     Click(form.BtnExecute);
     ASSERT_EQ(form.ListBoxN->Items().Count(), 3);
-    const QStringList pairRows = Rows(form.ListBox);
+    const std::vector<String> pairRows = Rows(form.ListBox);
 
     ClickRow(form.ListBox, 1);
     EXPECT_EQ(form.ListBoxN->ItemIndex(), 1);
@@ -211,7 +211,7 @@ TEST_F(WindowTest, SelectionIsMirroredBothWaysAlsoToAnIndexTheOtherListLacks)
 TEST_F(WindowTest, WindowTakesTheMenuFaceAndListsAndButtonsTenPoints)
 {
     const QFont saved = QApplication::font("QMenu");
-    QFont menu(QStringLiteral("IPAGothic"));
+    QFont menu("IPAGothic");
     menu.setPointSize(12);
     QApplication::setFont(menu, "QMenu");
     TMainForm &form = Create();
@@ -243,18 +243,15 @@ TEST_F(WindowTest, CloseButtonSavesTheSettingsAndClosesTheWindow)
     Click(form.BtnClose);
     EXPECT_FALSE(form.Visible());
     const QRect outer = WidgetOf(&form)->frameGeometry();
-    EXPECT_EQ(ReadBytes(SettingsPath()),
-              QStringLiteral("[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=640\r\n"
-                             "\r\n[Option]\r\nCheck=0\r\n\r\n")
-                  .arg(outer.top())
-                  .arg(outer.left())
-                  .toLatin1());
+    EXPECT_EQ(ReadBytes(SettingsPath()), "[Window]\r\nTop=" + std::to_string(outer.top()) +
+                                             "\r\nLeft=" + std::to_string(outer.left()) +
+                                             "\r\nWidth=640\r\n\r\n[Option]\r\nCheck=0\r\n\r\n");
 }
 
 TEST_F(WindowTest, EnterKeypadEnterAndSpaceClickAFocusedButtonButNotWithModifiersOrOnTheCheckBox)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"));
-    const String b = MakeFile(QStringLiteral("b.txt"));
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.txt");
     struct TKey {
         const char *Name;
         Qt::Key Key;
@@ -299,8 +296,8 @@ TEST_F(WindowTest, EnterKeypadEnterAndSpaceClickAFocusedButtonButNotWithModifier
 
 TEST_F(WindowTest, AScreenReaderReadsTheWindowTheListsNamesAndTheResultLine)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"));
-    const String b = MakeFile(QStringLiteral("b.txt"));
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.txt");
     TMainForm &form = Create();
     form.Show();
     const auto read = [](TWinControl *control, QAccessible::Text text) {
@@ -325,10 +322,10 @@ TEST_F(WindowTest, AScreenReaderReadsTheWindowTheListsNamesAndTheResultLine)
 
 TEST_F(WindowTest, TheResultLineIsSpokenAlsoWhenTheLogFails)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"));
-    const String b = MakeFile(QStringLiteral("b.doc"));
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.doc");
     // A folder in the log's place: loading it fails after the result line is shown.
-    QDir().mkpath(UserDataPath + "Ralvesto.log");
+    ASSERT_TRUE(CreateDir(UserDataPath + "Ralvesto.log"));
     TMainForm &form = Create();
     form.Show();
     ASSERT_TRUE(DropOnPairList({a, b}));
@@ -336,7 +333,7 @@ TEST_F(WindowTest, TheResultLineIsSpokenAlsoWhenTheLogFails)
     Click(form.BtnExecute);
     ASSERT_EQ(boxes.Items.size(), 1u);
     ASSERT_EQ(form.ListBoxN->Items().Count(), 3);
-    EXPECT_TRUE(form.ListBoxN->Items()[2].startsWith("成功しました("));
+    EXPECT_TRUE(StartsWith(form.ListBoxN->Items()[2], "成功しました("));
     EXPECT_EQ(Notice(form), form.ListBoxN->Items()[2]);
 }
 

@@ -31,12 +31,12 @@ protected:
         QGuiApplication::clipboard()->setMimeData(data);
     }
 
-    static void CopyFiles(const QStringList &paths)
+    static void CopyFiles(const std::vector<String> &paths)
     {
         QByteArray list;
-        for (const QString &path : paths)
-            list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
-        Copy({{QStringLiteral("text/uri-list"), list}});
+        for (const String &path : paths)
+            list += QUrl::fromLocalFile(QtString(path)).toEncoded() + "\r\n";
+        Copy({{"text/uri-list", list}});
     }
 
     // Presses the key where the focus is, Close by default.
@@ -51,12 +51,12 @@ protected:
 
 TEST_F(PasteTest, EachDesktopsCopiedFilesArePastedAsADropOfThem)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"));
-    const String b = MakeFile(QStringLiteral("b.doc"));
-    const QByteArray urlA = QUrl::fromLocalFile(a).toEncoded();
-    const QByteArray urlB = QUrl::fromLocalFile(b).toEncoded();
-    const QString uriList = QStringLiteral("text/uri-list");
-    const QString gnome = QStringLiteral("x-special/gnome-copied-files");
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.doc");
+    const QByteArray urlA = QUrl::fromLocalFile(QtString(a)).toEncoded();
+    const QByteArray urlB = QUrl::fromLocalFile(QtString(b)).toEncoded();
+    const QString uriList = "text/uri-list";
+    const QString gnome = "x-special/gnome-copied-files";
     struct TCase {
         const char *Desktop;
         std::vector<std::pair<QString, QByteArray>> Formats;
@@ -66,17 +66,15 @@ TEST_F(PasteTest, EachDesktopsCopiedFilesArePastedAsADropOfThem)
         {"GNOME", {{gnome, "copy\n" + urlA + "\n" + urlB}}},
         {"GNOME, cut, ending in a line break", {{gnome, "cut\n" + urlA + "\n" + urlB + "\n"}}},
         {"KDE",
-         {{uriList, urlA + "\r\n" + urlB + "\r\n"},
-          {QStringLiteral("application/x-kde-cutselection"), "0"}}},
+         {{uriList, urlA + "\r\n" + urlB + "\r\n"}, {"application/x-kde-cutselection", "0"}}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Desktop);
         TMainForm &form = Show();
         Copy(c.Formats);
         Press();
-        EXPECT_EQ(Rows(form.ListBox), (QStringList{b, a}));
-        EXPECT_EQ(Rows(form.ListBoxN), (QStringList{Dir.Path(QStringLiteral("a.doc")),
-                                                    Dir.Path(QStringLiteral("b.txt"))}));
+        EXPECT_EQ(Rows(form.ListBox), (std::vector<String>{b, a}));
+        EXPECT_EQ(Rows(form.ListBoxN), (std::vector<String>{Dir.Path("a.doc"), Dir.Path("b.txt")}));
         EXPECT_TRUE(form.BtnClear->Enabled());
         EXPECT_TRUE(form.BtnExecute->Enabled());
     }
@@ -84,7 +82,7 @@ TEST_F(PasteTest, EachDesktopsCopiedFilesArePastedAsADropOfThem)
 
 TEST_F(PasteTest, EveryPasteKeyOfTheDesktopPastes)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"));
+    const String a = MakeFile("a.txt");
     struct TCase {
         const char *Name;
         Qt::Key Key;
@@ -96,7 +94,7 @@ TEST_F(PasteTest, EveryPasteKeyOfTheDesktopPastes)
         TMainForm &form = Show();
         CopyFiles({a});
         Press(c.Key, c.Modifiers);
-        EXPECT_EQ(Rows(form.ListBox), QStringList{a});
+        EXPECT_EQ(Rows(form.ListBox), std::vector<String>{a});
     }
     // V alone is no paste.
     TMainForm &form = Show();
@@ -106,48 +104,48 @@ TEST_F(PasteTest, EveryPasteKeyOfTheDesktopPastes)
 
 TEST_F(PasteTest, APasteFollowsTheRulesOfADrop)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"));
-    const String b = MakeFile(QStringLiteral("b.txt"));
-    const String c = MakeFile(QStringLiteral("c.txt"));
-    const String folder = Dir.Path(QStringLiteral("sub"));
-    QDir().mkpath(folder);
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.txt");
+    const String c = MakeFile("c.txt");
+    const String folder = Dir.Path("sub");
+    ASSERT_TRUE(CreateDir(folder));
     TMainForm &form = Show();
 
     CopyFiles({a, b});
     Press();
-    EXPECT_EQ(Rows(form.ListBox), (QStringList{b, a}));
+    EXPECT_EQ(Rows(form.ListBox), (std::vector<String>{b, a}));
     // One file goes on top.
     CopyFiles({c});
     Press();
-    EXPECT_EQ(Rows(form.ListBox), (QStringList{c, b}));
+    EXPECT_EQ(Rows(form.ListBox), (std::vector<String>{c, b}));
     // Two replace the pair; a folder is skipped.
     CopyFiles({folder, a});
     Press();
-    EXPECT_EQ(Rows(form.ListBox), QStringList{a});
+    EXPECT_EQ(Rows(form.ListBox), std::vector<String>{a});
     EXPECT_FALSE(form.BtnExecute->Enabled());
     // A missing file is skipped.
-    CopyFiles({Dir.Path(QStringLiteral("missing.txt"))});
+    CopyFiles({Dir.Path("missing.txt")});
     Press();
-    EXPECT_EQ(Rows(form.ListBox), QStringList{a});
+    EXPECT_EQ(Rows(form.ListBox), std::vector<String>{a});
 }
 
 TEST_F(PasteTest, AClipboardWithoutLocalFilesChangesNothing)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"));
-    const String b = MakeFile(QStringLiteral("b.txt"));
+    const String a = MakeFile("a.txt");
+    const String b = MakeFile("b.txt");
     TMainForm &form = Show();
     ASSERT_TRUE(DropOnPairList({a, b}));
     Click(form.BtnExecute);
     // A drop of no files would still rebuild the preview without the result line.
-    const QStringList preview = Rows(form.ListBoxN);
-    ASSERT_EQ(preview.size(), 3);
+    const std::vector<String> preview = Rows(form.ListBoxN);
+    ASSERT_EQ(preview.size(), 3u);
 
-    const QString gnome = QStringLiteral("x-special/gnome-copied-files");
+    const QString gnome = "x-special/gnome-copied-files";
     const std::vector<std::vector<std::pair<QString, QByteArray>>> clipboards = {
         {},
-        {{QStringLiteral("text/plain"), a.toUtf8()}},
-        {{QStringLiteral("text/uri-list"), "https://example.org/a.txt\r\n"}},
-        {{QStringLiteral("text/uri-list"), "file://elsewhere.example" + a.toUtf8() + "\r\n"}},
+        {{"text/plain", QtString(a).toUtf8()}},
+        {{"text/uri-list", "https://example.org/a.txt\r\n"}},
+        {{"text/uri-list", "file://elsewhere.example" + QtString(a).toUtf8() + "\r\n"}},
         {{gnome, "copy"}},
         {{gnome, "copy\nsftp://example.org/a.txt"}},
     };
@@ -155,7 +153,7 @@ TEST_F(PasteTest, AClipboardWithoutLocalFilesChangesNothing)
         SCOPED_TRACE(i);
         Copy(clipboards[i]);
         Press();
-        EXPECT_EQ(Rows(form.ListBox), (QStringList{b, a}));
+        EXPECT_EQ(Rows(form.ListBox), (std::vector<String>{b, a}));
         EXPECT_EQ(Rows(form.ListBoxN), preview);
     }
     // Files again: the same key pastes them.

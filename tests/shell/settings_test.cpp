@@ -1,5 +1,6 @@
 // The settings file as the window uses it: the values applied when the window
 // is built, the file written when it closes, and the failures of both.
+#include <QDir>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QScreen>
@@ -31,8 +32,7 @@ const QByteArray NewFile = "[Window]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n"
 QByteArray Standard(const char *check)
 {
     return QString::fromLatin1(NewFile)
-        .arg(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"),
-             QString::fromLatin1(check))
+        .arg("%1", "%2", "%3", QString::fromLatin1(check))
         .toLatin1();
 }
 
@@ -42,7 +42,7 @@ TEST_P(SettingsTest, ValuesReachTheWindowAndClosingWritesTheFile)
 {
     const TSettingsCase &c = GetParam();
     if (!c.File.isNull())
-        WriteBytes(SettingsPath(), c.File);
+        WriteBytes(SettingsPath(), c.File.toStdString());
     TErrorBoxes boxes;
     TMainForm &form = Create();
     QWidget *window = WidgetOf(&form);
@@ -77,7 +77,7 @@ TEST_P(SettingsTest, ValuesReachTheWindowAndClosingWritesTheFile)
                                     .arg(form.Left())
                                     .arg(form.Width())
                                     .toLatin1();
-    EXPECT_EQ(ReadBytes(SettingsPath()), expected);
+    EXPECT_EQ(ReadBytes(SettingsPath()), expected.toStdString());
 }
 
 const TSettingsCase SettingsCases[] = {
@@ -130,7 +130,7 @@ TEST_P(ReachTest, WindowComesUpWhereTheUserCanReachIt)
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
     const TReachCase &c = GetParam();
-    WriteBytes(SettingsPath(), "[Window]\r\n" + c.File);
+    WriteBytes(SettingsPath(), ("[Window]\r\n" + c.File).toStdString());
     TMainForm &form = Create();
     QWidget *window = WidgetOf(&form);
     EXPECT_EQ(window->testAttribute(Qt::WA_Moved), c.Place.has_value());
@@ -222,7 +222,7 @@ TEST_F(WindowTest, SettingsHeldAtStartUpLeaveTheWindowAsDesigned)
     }
     ASSERT_EQ(boxes.Items.size(), 1u);
     EXPECT_EQ(boxes.Items[0].first, Application->Title());
-    EXPECT_EQ(boxes.Items[0].second, u"ファイル "_qs + SettingsPath() + u" は開けません。 "_qs +
+    EXPECT_EQ(boxes.Items[0].second, "ファイル " + SettingsPath() + " は開けません。 " +
                                          SystemErrorText(EWOULDBLOCK) + u' ');
     QWidget *window = WidgetOf(Form.get());
     EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
@@ -256,14 +256,14 @@ TEST_F(WindowTest, SettingsHeldAtClosingKeepTheWindowOpenUntilTheyAreFree)
     ASSERT_EQ(boxes.Items.size(), 2u);
     for (const auto &[caption, text] : boxes.Items) {
         EXPECT_EQ(caption, Application->Title());
-        EXPECT_EQ(text, u"ファイル "_qs + SettingsPath() + u" は開けません。 "_qs +
+        EXPECT_EQ(text, "ファイル " + SettingsPath() + " は開けません。 " +
                             SystemErrorText(EWOULDBLOCK) + u' ');
     }
     EXPECT_EQ(ReadBytes(SettingsPath()), "[Window]\r\nTop=1\r\n");
 
     Click(form.BtnClose);
     EXPECT_FALSE(form.Visible());
-    EXPECT_TRUE(ReadBytes(SettingsPath()).startsWith("[Window]\r\nTop="));
+    EXPECT_TRUE(ReadBytes(SettingsPath()).starts_with("[Window]\r\nTop="));
     EXPECT_EQ(boxes.Items.size(), 2u);
 }
 
@@ -271,15 +271,15 @@ TEST_F(WindowTest, SettingsThatCannotBeCreatedAtClosingShowTheCreateError)
 {
     TMainForm &form = Create();
     form.Show();
-    QDir(UserDataPath).removeRecursively();
+    QDir(QtString(UserDataPath)).removeRecursively();
     TErrorBoxes boxes;
     Click(form.BtnClose);
     EXPECT_TRUE(form.Visible());
     ASSERT_EQ(boxes.Items.size(), 1u);
-    EXPECT_TRUE(boxes.Items[0].second.startsWith(u"ファイル \""_qs + SettingsPath() +
-                                                 u"\" を作成できません。"_qs))
-        << boxes.Items[0].second.toStdString();
-    EXPECT_EQ(QDir(UserDataPath).exists(), false);
+    EXPECT_TRUE(
+        StartsWith(boxes.Items[0].second, "ファイル \"" + SettingsPath() + "\" を作成できません。"))
+        << boxes.Items[0].second;
+    EXPECT_EQ(QDir(QtString(UserDataPath)).exists(), false);
 }
 
 } // namespace

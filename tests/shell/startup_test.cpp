@@ -1,16 +1,18 @@
 // The program's start. Without a data folder it shows one error box that names
 // the folder and the reason, and ends without a window; with one the real
 // program, started as a child process, waits at its window.
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <cerrno>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/files.h"
+#include "platform/qt/handles.h"
 #include "shell/startup.h"
+#include "tests/support/environment.h"
 #include "tests/support/errorboxes.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
@@ -20,26 +22,11 @@ namespace {
 // Puts the data home variable and the published data path back as they were.
 class TDataHomeRestored {
 public:
-    TDataHomeRestored()
-        : FWasSet(qEnvironmentVariableIsSet("XDG_DATA_HOME")), FFormer(qgetenv("XDG_DATA_HOME")),
-          FDataPath(UserDataPath)
-    {
-    }
-    ~TDataHomeRestored()
-    {
-        if (FWasSet)
-            qputenv("XDG_DATA_HOME", FFormer);
-        else
-            qunsetenv("XDG_DATA_HOME");
-        UserDataPath = FDataPath;
-    }
-    TDataHomeRestored(const TDataHomeRestored &) = delete;
-    TDataHomeRestored &operator=(const TDataHomeRestored &) = delete;
+    ~TDataHomeRestored() { UserDataPath = FDataPath; }
 
 private:
-    bool FWasSet;
-    QByteArray FFormer;
-    String FDataPath;
+    const TEnvironmentValue FDataHome{"XDG_DATA_HOME", std::getenv("XDG_DATA_HOME")};
+    const String FDataPath = UserDataPath;
 };
 
 class StartUpTest : public testing::Test {
@@ -48,12 +35,12 @@ protected:
     void Start(const String &dataHome)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), Dir.Path(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.Path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert("HOME", QtString(Dir.Path("home")));
+        env.insert("XDG_DATA_HOME", QtString(dataHome));
+        env.insert("XDG_RUNTIME_DIR", QtString(Dir.Path()));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
         Program.setProcessEnvironment(env);
-        Program.start(QStringLiteral(RALVESTO_EXE), {});
+        Program.start(RALVESTO_EXE, {});
         ASSERT_TRUE(Program.waitForStarted());
     }
     ~StartUpTest() override
@@ -73,12 +60,12 @@ protected:
 TEST_F(StartUpTest, WithoutItsDataFolderTheProgramWaitsAtAnErrorBox)
 {
     // A file stands where the maker's folder would be made.
-    const String dataHome = Dir.Path(QStringLiteral("data"));
-    QDir().mkpath(dataHome);
-    WriteBytes(dataHome + QStringLiteral("/Tolvik Project"), "in the way");
+    const String dataHome = Dir.Path("data");
+    ASSERT_TRUE(CreateDir(dataHome));
+    WriteBytes(dataHome + "/Tolvik Project", "in the way");
     Start(dataHome);
     EXPECT_FALSE(Program.waitForFinished(1500)) << "the program ended without a word";
-    EXPECT_EQ(ReadBytes(dataHome + QStringLiteral("/Tolvik Project")), "in the way");
+    EXPECT_EQ(ReadBytes(dataHome + "/Tolvik Project"), "in the way");
 }
 
 // The same start in this process, where the error box can be read.
@@ -96,35 +83,35 @@ TEST(StartUp, ABlockedDataFolderGivesOneErrorBoxAndNoWindow)
          SystemErrorText(ENOTDIR)},
         {"open to others",
          [](const String &maker) {
-             QDir().mkpath(maker);
-             ::chmod(QFile::encodeName(maker).constData(), 0777);
+             CreateDir(maker);
+             ::chmod(NativePath(maker).c_str(), 0777);
          },
-         u"他のユーザーが書き込めます"_qs},
+         "他のユーザーが書き込めます"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const String dataHome = dir.Path(QString::fromLatin1(c.name));
-        const String maker = dataHome + QStringLiteral("/Tolvik Project");
-        QDir().mkpath(dataHome);
+        const String dataHome = dir.Path(c.name);
+        const String maker = dataHome + "/Tolvik Project";
+        ASSERT_TRUE(CreateDir(dataHome));
         c.block(maker);
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+        ::setenv("XDG_DATA_HOME", NativePath(dataHome).c_str(), 1);
         const TErrorBoxes boxes;
         EXPECT_EQ(RunProgram(), 0);
         ASSERT_EQ(boxes.Items.size(), 1u);
         EXPECT_EQ(boxes.Items[0].first, Application->Title());
         EXPECT_EQ(boxes.Items[0].second,
-                  u"データフォルダ "_qs + maker + u" を準備できません。"_qs + c.reason + u'.');
+                  "データフォルダ " + maker + " を準備できません。" + c.reason + u'.');
         EXPECT_EQ(Application->MainForm(), nullptr);
     }
 }
 
 TEST_F(StartUpTest, WithItsDataFolderTheProgramMakesItAndWaitsAtItsWindow)
 {
-    const String dataHome = Dir.Path(QStringLiteral("data"));
-    QDir().mkpath(dataHome);
+    const String dataHome = Dir.Path("data");
+    ASSERT_TRUE(CreateDir(dataHome));
     Start(dataHome);
     EXPECT_FALSE(Program.waitForFinished(1500)) << Program.readAllStandardError().toStdString();
-    EXPECT_TRUE(QDir(dataHome + QStringLiteral("/Tolvik Project/Ralvesto")).exists());
+    EXPECT_TRUE(DirectoryExists(dataHome + "/Tolvik Project/Ralvesto"));
 }
 
 } // namespace

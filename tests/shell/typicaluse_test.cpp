@@ -1,9 +1,9 @@
 // The typical use, end to end on the real window: two files dropped together,
 // the preview, a click on 実行, the renamed files, the result line and the
 // log entry, then クリア.
-#include <QFile>
 
 #include "platform/core/datetime.h"
+#include "platform/core/files.h"
 #include "tests/shell/windowfixture.h"
 
 namespace {
@@ -13,7 +13,7 @@ protected:
     TypicalUseTest()
     {
         FSavedFormats = FormatSettings();
-        FormatSettings() = {QStringLiteral("%Y/%m/%d"), QStringLiteral("%H:%M:%S")};
+        FormatSettings() = {"%Y/%m/%d", "%H:%M:%S"};
         SetClock([] { return TDateTime{2024, 3, 5, 14, 7, 9, 123}; });
     }
     ~TypicalUseTest() override
@@ -28,29 +28,28 @@ private:
 
 TEST_F(TypicalUseTest, DropPreviewExecuteLogThenClear)
 {
-    const String a = MakeFile(QStringLiteral("w/a.txt"), "file a");
-    const String b = MakeFile(QStringLiteral("v/b.doc"), "file b");
-    const String w = Dir.Path(QStringLiteral("w/"));
-    const String v = Dir.Path(QStringLiteral("v/"));
+    const String a = MakeFile("w/a.txt", "file a");
+    const String b = MakeFile("v/b.doc", "file b");
+    const String w = Dir.Path("w/");
+    const String v = Dir.Path("v/");
     TMainForm &form = Create();
     form.Show();
 
     ASSERT_TRUE(DropOnPairList({a, b}));
-    EXPECT_EQ(Rows(form.ListBox), (QStringList{b, a}));
-    EXPECT_EQ(Rows(form.ListBoxN), (QStringList{v + "a.doc", w + "b.txt"}));
+    EXPECT_EQ(Rows(form.ListBox), (std::vector<String>{b, a}));
+    EXPECT_EQ(Rows(form.ListBoxN), (std::vector<String>{v + "a.doc", w + "b.txt"}));
     EXPECT_TRUE(form.BtnClear->Enabled());
     ASSERT_TRUE(form.BtnExecute->Enabled());
 
     Click(form.BtnExecute);
-    EXPECT_FALSE(QFile::exists(a) || QFile::exists(b));
+    EXPECT_FALSE(FileExists(a) || FileExists(b));
     EXPECT_EQ(ReadBytes(v + "a.doc"), "file b");
     EXPECT_EQ(ReadBytes(w + "b.txt"), "file a");
     EXPECT_EQ(Rows(form.ListBoxN),
-              (QStringList{v + "a.doc", w + "b.txt", "成功しました(2024/03/05 14:07:09)"}));
+              (std::vector<String>{v + "a.doc", w + "b.txt", "成功しました(2024/03/05 14:07:09)"}));
     EXPECT_EQ(ReadBytes(UserDataPath + "Ralvesto.log"),
-              QByteArray("\xEF\xBB\xBF") + ("(2024/03/05 14:07:09)\r\n" + b + " -> " + v +
-                                            "a.doc\r\n" + a + " -> " + w + "b.txt\r\n\r\n")
-                                               .toUtf8());
+              "\xEF\xBB\xBF" + Utf8("(2024/03/05 14:07:09)\r\n" + b + " -> " + v + "a.doc\r\n" + a +
+                                    " -> " + w + "b.txt\r\n\r\n"));
     EXPECT_FALSE(form.BtnExecute->Enabled());
     EXPECT_FALSE(WidgetOf(form.BtnExecute)->isEnabled());
 
@@ -65,14 +64,14 @@ TEST_F(TypicalUseTest, PairListTakesOnlyDragsOfLocalFiles)
 {
     TMainForm &form = Create();
     QMimeData text;
-    text.setText(QStringLiteral("/not/a/file"));
+    text.setText("/not/a/file");
     QWidget *viewport = WidgetOf<QListWidget>(form.ListBox)->viewport();
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &enter);
     EXPECT_FALSE(enter.isAccepted());
     // Nor does the preview list take files.
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(MakeFile(QStringLiteral("a.txt")))});
+    files.setUrls({QUrl::fromLocalFile(QtString(MakeFile("a.txt")))});
     QDragEnterEvent onPreview(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(WidgetOf<QListWidget>(form.ListBoxN)->viewport(), &onPreview);
     EXPECT_FALSE(onPreview.isAccepted());

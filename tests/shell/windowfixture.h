@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
@@ -12,19 +11,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "platform/core/application.h"
+#include "platform/core/files.h"
 #include "platform/qt/handles.h"
 #include "shell/mainform.h"
 #include "tests/support/errorboxes.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
 
-// Shows texts, places and rectangles readably in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+// Shows places and rectangles readably in failure messages.
 inline void PrintTo(const QPoint &point, std::ostream *os)
 {
     *os << '(' << point.x() << ", " << point.y() << ')';
@@ -34,16 +31,21 @@ inline void PrintTo(const QRect &rect, std::ostream *os)
     *os << '(' << rect.x() << ", " << rect.y() << ") " << rect.width() << 'x' << rect.height();
 }
 
+inline bool StartsWith(const String &text, const String &start)
+{
+    return std::u16string_view(text).starts_with(start);
+}
+
 template <class T = QWidget> T *WidgetOf(TWinControl *control)
 {
     return static_cast<T *>(FindWindowWidget(control->Handle()));
 }
 
-inline QStringList Rows(TListBox *list)
+inline std::vector<String> Rows(TListBox *list)
 {
-    QStringList rows;
+    std::vector<String> rows;
     for (int i = 0; i < list->Items().Count(); ++i)
-        rows << list->Items()[i];
+        rows.push_back(list->Items()[i]);
     return rows;
 }
 
@@ -52,9 +54,9 @@ protected:
     WindowTest()
     {
         Application->Initialize();
-        QDir().mkpath(Dir.Path(QStringLiteral("data")));
+        CreateDir(Dir.Path("data"));
         FSavedDataPath = UserDataPath;
-        UserDataPath = Dir.Path(QStringLiteral("data")) + u'/';
+        UserDataPath = Dir.Path("data") + u'/';
     }
     ~WindowTest() override
     {
@@ -69,24 +71,26 @@ protected:
         return *Form;
     }
 
-    String SettingsPath() const { return UserDataPath + QStringLiteral("Ralvesto.ini"); }
+    String SettingsPath() const { return UserDataPath + "Ralvesto.ini"; }
 
-    // Creates a file holding `content` in the temporary folder; gives its path.
-    String MakeFile(const String &name, const QByteArray &content = "x")
+    // Creates a file holding `content` in the temporary folder, in a folder of
+    // its own when the name has one; gives its path.
+    String MakeFile(const String &name, TByteView content = "x")
     {
+        if (const int slash = name.LastDelimiter("/"); slash > 0)
+            CreateDir(Dir.Path(name.SubString(0, slash)));
         const String path = Dir.Path(name);
-        QDir().mkpath(QFileInfo(path).path());
         WriteBytes(path, content);
         return path;
     }
 
     // Drags the files from a file manager onto the pair list and drops them;
     // gives whether the list took the drop.
-    bool DropOnPairList(const QStringList &paths)
+    bool DropOnPairList(const std::vector<String> &paths)
     {
         QList<QUrl> urls;
-        for (const QString &path : paths)
-            urls << QUrl::fromLocalFile(path);
+        for (const String &path : paths)
+            urls << QUrl::fromLocalFile(QtString(path));
         return DropUrlsOnPairList(urls);
     }
 

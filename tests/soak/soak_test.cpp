@@ -2,14 +2,13 @@
 // log on, by clicks on 実行. Afterwards the log holds exactly one entry per
 // swap, in order, and neither the process's memory nor its open file
 // descriptors grew after the warm-up.
-#include <QDir>
-#include <QFile>
 #include <cstdio>
 #include <malloc.h>
 #include <unistd.h>
 
 #include "platform/core/datetime.h"
 #include "tests/shell/windowfixture.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ long ResidentKiB()
 
 int OpenDescriptors()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+    return int(FolderEntries("/proc/self/fd").size());
 }
 
 // The clock moves on one second at every reading, so that every stamp tells
@@ -47,7 +46,7 @@ protected:
     Soak()
     {
         FSavedFormats = FormatSettings();
-        FormatSettings() = {QStringLiteral("%Y/%m/%d"), QStringLiteral("%H:%M:%S")};
+        FormatSettings() = {"%Y/%m/%d", "%H:%M:%S"};
         SetClock([this] { return Reading(++FReadings); });
     }
     ~Soak() override
@@ -63,8 +62,8 @@ private:
 
 TEST_F(Soak, TenThousandSwapsBackAndForth)
 {
-    const String a = MakeFile(QStringLiteral("a.txt"), "file a");
-    const String b = MakeFile(QStringLiteral("b.txt"), "file b");
+    const String a = MakeFile("a.txt", "file a");
+    const String b = MakeFile("b.txt", "file b");
     TMainForm &form = Create();
     form.Show();
     ASSERT_TRUE(form.ChkLog->Checked());
@@ -79,8 +78,7 @@ TEST_F(Soak, TenThousandSwapsBackAndForth)
         }
         ASSERT_TRUE(form.BtnExecute->Enabled()) << "swap " << i;
         Click(form.BtnExecute);
-        ASSERT_TRUE(form.ListBoxN->Items()[2].startsWith(QStringLiteral("成功しました")))
-            << "swap " << i;
+        ASSERT_TRUE(StartsWith(form.ListBoxN->Items()[2], "成功しました")) << "swap " << i;
     }
     const long residentAfter = ResidentKiB();
     const int descriptorsAfter = OpenDescriptors();
@@ -96,11 +94,10 @@ TEST_F(Soak, TenThousandSwapsBackAndForth)
     // Every entry in order: the result line takes the first reading of each
     // swap, the log entry the second.
     TStringList lines;
-    ASSERT_EQ(LoadStringsFromFile(lines, UserDataPath + QStringLiteral("Ralvesto.log"),
-                                  TEncoding::ANSI()),
+    ASSERT_EQ(LoadStringsFromFile(lines, UserDataPath + "Ralvesto.log", TEncoding::ANSI()),
               4 * Swaps);
-    const String mapping0 = b + QStringLiteral(" -> ") + a;
-    const String mapping1 = a + QStringLiteral(" -> ") + b;
+    const String mapping0 = b + " -> " + a;
+    const String mapping1 = a + " -> " + b;
     for (int i = 0; i < Swaps; ++i) {
         ASSERT_EQ(lines[4 * i], u'(' + DateTimeToStr(Reading(2 * i + 2)) + u')') << "entry " << i;
         ASSERT_EQ(lines[4 * i + 1], mapping0) << "entry " << i;

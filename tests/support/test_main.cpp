@@ -1,5 +1,5 @@
-// Entry point of every test executable: a QApplication (offscreen under CTest)
-// around GoogleTest.
+// Entry point of the tests that need the GUI: a QApplication (offscreen under
+// CTest) around GoogleTest.
 #include <QApplication>
 #include <gtest/gtest.h>
 

@@ -1,8 +1,22 @@
 #include "tests/support/testcontrol.h"
 
-#include <QListWidget>
+// The first number of the range above a program's own (WM_APP), where the
+// GUI backend numbers its own traffic.
+constexpr UINT FirstAppMessage = 0x8000;
 
-#include "platform/core/exceptions.h"
+bool IsProgramMessage(UINT Msg)
+{
+    switch (Msg) {
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_DROPFILES:
+    case WM_PASTE:
+    case LB_SETHORIZONTALEXTENT:
+        return true;
+    default:
+        return Msg >= WM_USER && Msg < FirstAppMessage;
+    }
+}
 
 std::string MessageTag(UINT Msg)
 {
@@ -16,11 +30,4 @@ std::string MessageTag(UINT Msg)
     default:
         return std::to_string(Msg);
     }
-}
-
-QWidget *TTestControl::CreateWidget(QWidget *ParentWidget)
-{
-    if (FailCreation)
-        throw Exception(QStringLiteral("no window"));
-    return new QListWidget(ParentWidget);
 }

@@ -1,12 +1,17 @@
 // Controls for tests of message chains: each one's own window procedure
 // appends "<name>:<message> " to a trace, so a test can assert the whole order
-// in which handlers saw the messages. Qt events are left out of the trace.
+// in which handlers saw the messages. Only the program's messages are traced,
+// not the window system's own traffic.
 #pragma once
 
 #include <string>
 
 #include "platform/core/forms.h"
 
+// Whether the message is one of the program's: those it handles (creation,
+// destruction, drops, paste, the list's extent) and those of the range that a
+// program numbers itself (WM_USER up to WM_APP), which the tests send.
+bool IsProgramMessage(UINT Msg);
 // "create", "destroy", "dropfiles", or the message number.
 std::string MessageTag(UINT Msg);
 
@@ -22,7 +27,7 @@ public:
 protected:
     void WndProc(TMessage &Message) override
     {
-        if (FTrace && Message.Msg != WM_QTEVENT)
+        if (FTrace && IsProgramMessage(Message.Msg))
             *FTrace += FName + ":" + MessageTag(Message.Msg) + " ";
         Base::WndProc(Message);
     }
@@ -34,8 +39,8 @@ private:
 
 using TTestForm = TTraced<TForm>;
 
-// A windowed control on a QListWidget: an item view with a viewport, like the
-// pair list.
+// A windowed control on a list: an item view with a client area inside its
+// frame, like the pair list.
 class TTestControl : public TTraced<TWinControl> {
 public:
     TTestControl(TComponent *AOwner, std::string *Trace = nullptr, std::string Name = "own")
@@ -47,5 +52,5 @@ public:
     bool FailCreation = false;
 
 protected:
-    QWidget *CreateWidget(QWidget *ParentWidget) override;
+    void CreateWnd() override;
 };

@@ -1,17 +1,17 @@
 // The swap through the temporary name, the result line and the decision on
 // Execute afterwards.
-#include <QDirIterator>
 #include <map>
 
 #include "platform/core/files.h"
 #include "platform/posix/renamestrategy.h"
+#include "tests/support/rawnames.h"
 #include "tests/swap/swapfixture.h"
 
 namespace {
 
-const String Stamp = QStringLiteral("(2024/03/05 14:07:09)");
-const String Success = QStringLiteral("成功しました");
-const String Failure = QStringLiteral("失敗しました");
+const String Stamp = "(2024/03/05 14:07:09)";
+const String Success = "成功しました";
+const String Failure = "失敗しました";
 
 class ExecuteTest : public SwapTest {
 protected:
@@ -22,15 +22,23 @@ protected:
     }
 
     // Every file under the temporary folder, by its path relative to it.
-    std::map<String, QByteArray> Files() const
+    std::map<String, TBytes> Files() const
     {
-        std::map<String, QByteArray> files;
-        QDirIterator it(FDir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const String path = it.next();
-            files[QDir(FDir.Path()).relativeFilePath(path)] = Content(path);
-        }
+        std::map<String, TBytes> files;
+        AddFiles(files, String());
         return files;
+    }
+
+private:
+    void AddFiles(std::map<String, TBytes> &files, const String &folder) const
+    {
+        for (const String &name : FolderEntries(FDir.Path(folder))) {
+            const String relative = folder.IsEmpty() ? name : folder + u'/' + name;
+            if (DirectoryExists(FDir.Path(relative)))
+                AddFiles(files, relative);
+            else
+                files[relative] = Content(FDir.Path(relative));
+        }
     }
 };
 
@@ -60,25 +68,24 @@ TEST_P(SwapTableTest, WhereEachFileStands)
     SetRenameStrategy(GetParam());
     for (const SwapCase &c : SwapCases) {
         SCOPED_TRACE(c.name);
-        QDir(FDir.Path()).removeRecursively();
-        QDir().mkpath(FDir.Path());
+        RemoveRawContents(NativePath(FDir.Path()));
         const String path0 = MakeFile(c.path0, "file 0");
         const String path1 = MakeFile(c.path1, "file 1");
         if (c.blocker)
             MakeFile(c.blocker, "blocker");
         Pair(path0, path1);
-        const QStringList preview = Rows(FPreviewList);
+        std::vector<String> preview = Rows(FPreviewList);
         ASSERT_TRUE(FView.Execute);
 
         FSwap.BtnExecuteClick();
 
-        std::map<String, QByteArray> expected{{c.at0, "file 0"}, {c.at1, "file 1"}};
+        std::map<String, TBytes> expected{{c.at0, "file 0"}, {c.at1, "file 1"}};
         if (c.blocker)
             expected[c.blocker] = "blocker";
         EXPECT_EQ(Files(), expected);
-        EXPECT_EQ(Rows(FPairList), (QStringList{path0, path1}));
-        EXPECT_EQ(Rows(FPreviewList),
-                  preview + QStringList{(c.success ? Success : Failure) + Stamp});
+        EXPECT_EQ(Rows(FPairList), (std::vector<String>{path0, path1}));
+        preview.push_back((c.success ? Success : Failure) + Stamp);
+        EXPECT_EQ(Rows(FPreviewList), preview);
         EXPECT_EQ(FView.Execute, c.executeAfter);
         EXPECT_TRUE(FView.Clear);
     }
@@ -118,18 +125,18 @@ TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
     EXPECT_EQ(Content(a), "file a");
     EXPECT_EQ(Content(b), "file b");
     EXPECT_TRUE(FView.Execute);
-    EXPECT_EQ(Rows(FPreviewList), (QStringList{b, a, Success + "(2024/03/05 14:07:10)"}));
+    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{b, a, Success + "(2024/03/05 14:07:10)"}));
 
     MakeFile("b.txt.temp");
     FSwap.BtnExecuteClick();
-    EXPECT_EQ(Rows(FPreviewList), (QStringList{b, a, Failure + "(2024/03/05 14:07:11)"}));
+    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{b, a, Failure + "(2024/03/05 14:07:11)"}));
     EXPECT_TRUE(FView.Execute);
     // The result line leaves the preview's scroll range as the drop set it.
     EXPECT_EQ(FView.PreviewFits, previewFits);
     // Each result line is told to a screen reader as it is shown.
-    EXPECT_EQ(FView.Announced,
-              (QStringList{Success + "(2024/03/05 14:07:09)", Success + "(2024/03/05 14:07:10)",
-                           Failure + "(2024/03/05 14:07:11)"}));
+    EXPECT_EQ(FView.Announced, (std::vector<String>{Success + "(2024/03/05 14:07:09)",
+                                                    Success + "(2024/03/05 14:07:10)",
+                                                    Failure + "(2024/03/05 14:07:11)"}));
 }
 
 TEST_F(ExecuteTest, AtExactlyMidnightTheStampHoldsTheDateAlone)

@@ -1,4 +1,6 @@
 // Drops onto the pair list, the button decisions, the preview and Clear.
+#include <unistd.h>
+
 #include "platform/core/files.h"
 #include "tests/swap/swapfixture.h"
 
@@ -11,10 +13,10 @@ TEST_F(PairListTest, OneFileOntoTheEmptyListEnablesOnlyClear)
     const String a = MakeFile("a.txt");
     Drop({a});
 
-    EXPECT_EQ(Rows(FPairList), QStringList{a});
+    EXPECT_EQ(Rows(FPairList), std::vector<String>{a});
     EXPECT_TRUE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
-    EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+    EXPECT_TRUE(Rows(FPreviewList).empty());
     EXPECT_EQ(FView.PairFits, 1);
     EXPECT_EQ(FView.PreviewFits, 0);
 }
@@ -27,16 +29,16 @@ TEST_F(PairListTest, FilesDroppedOneAtATimeStackNewestFirstAndKeepTwo)
 
     Drop({a});
     Drop({b});
-    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
     EXPECT_TRUE(FView.Execute);
     // B's folder with A's base name and B's extension, then the reverse.
-    EXPECT_EQ(Rows(FPreviewList), (QStringList{Path("two/a.doc"), Path("one/b.txt")}));
+    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Path("two/a.doc"), Path("one/b.txt")}));
     EXPECT_EQ(FView.PreviewFits, 1);
 
     Drop({c});
-    EXPECT_EQ(Rows(FPairList), (QStringList{c, b}));
-    EXPECT_EQ(Rows(FPreviewList), (QStringList{Path("b.txt"), Path("two/c.doc")}));
+    EXPECT_EQ(Rows(FPairList), (std::vector<String>{c, b}));
+    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Path("b.txt"), Path("two/c.doc")}));
     EXPECT_EQ(FView.PairFits, 3);
 }
 
@@ -46,15 +48,15 @@ TEST_F(PairListTest, DroppingAListedFileAgainKeepsTheOrderButRecomputes)
     const String b = MakeFile("b.doc");
     Drop({a});
     Drop({b});
-    FPreviewList.Add(QStringLiteral("成功しました(earlier)"));
-    ASSERT_TRUE(QFile::remove(b));
+    FPreviewList.Add("成功しました(earlier)");
+    ASSERT_EQ(::unlink(NativePath(b).c_str()), 0);
 
     Drop({a});
 
-    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
-    EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+    EXPECT_TRUE(Rows(FPreviewList).empty());
 }
 
 TEST_F(PairListTest, PathsAreComparedExactlySoOtherLetterCaseIsAnotherFile)
@@ -64,13 +66,13 @@ TEST_F(PairListTest, PathsAreComparedExactlySoOtherLetterCaseIsAnotherFile)
     Drop({lower});
     Drop({upper});
 
-    EXPECT_EQ(Rows(FPairList), (QStringList{upper, lower}));
+    EXPECT_EQ(Rows(FPairList), (std::vector<String>{upper, lower}));
     EXPECT_TRUE(FView.Execute);
-    EXPECT_EQ(Rows(FPreviewList), (QStringList{lower, upper}));
+    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{lower, upper}));
 
     // Other letter case naming no file at all is not taken.
     Drop({Path("REPORT.txt")});
-    EXPECT_EQ(Rows(FPairList), (QStringList{upper, lower}));
+    EXPECT_EQ(Rows(FPairList), (std::vector<String>{upper, lower}));
 }
 
 TEST_F(PairListTest, TwoDroppedTogetherReplaceThePairSecondOnTop)
@@ -80,12 +82,12 @@ TEST_F(PairListTest, TwoDroppedTogetherReplaceThePairSecondOnTop)
     Drop({MakeFile("old.txt")});
 
     Drop({a, b});
-    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Execute);
 
     // The same path twice is taken once.
     Drop({a, a});
-    EXPECT_EQ(Rows(FPairList), QStringList{a});
+    EXPECT_EQ(Rows(FPairList), std::vector<String>{a});
     EXPECT_FALSE(FView.Execute);
 }
 
@@ -100,7 +102,7 @@ TEST_F(PairListTest, TwoDroppedTogetherSkipWhatIsNotAPlainFile)
     struct Case {
         const char *name;
         String first, second;
-        QStringList pair;
+        std::vector<String> pair;
         bool clear;
     };
     const Case cases[] = {
@@ -118,7 +120,7 @@ TEST_F(PairListTest, TwoDroppedTogetherSkipWhatIsNotAPlainFile)
         EXPECT_EQ(Rows(FPairList), c.pair);
         EXPECT_EQ(FView.Clear, c.clear);
         EXPECT_FALSE(FView.Execute);
-        EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+        EXPECT_TRUE(Rows(FPreviewList).empty());
     }
 }
 
@@ -126,7 +128,7 @@ TEST_F(PairListTest, ASingleFolderOrBrokenPathIsSkipped)
 {
     for (const String &path : {MakeFolder("folder"), MakeFile("a\nb.txt"), Path("missing")}) {
         Drop({path});
-        EXPECT_TRUE(Rows(FPairList).isEmpty()) << path.toStdString();
+        EXPECT_TRUE(Rows(FPairList).empty()) << path;
         EXPECT_FALSE(FView.Clear);
     }
 }
@@ -146,17 +148,16 @@ TEST_F(PairListTest, EveryKindOfLineBreakInTheNameSkipsAnExistingFile)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const String broken =
-            MakeFile(QStringLiteral("line") + QChar(c.lineBreak) + QStringLiteral("break.txt"));
+        const String broken = MakeFile("line" + String(c.lineBreak) + "break.txt");
         ASSERT_TRUE(FileExists(broken));
         FSwap.BtnClearClick();
 
         Drop({broken});
-        EXPECT_TRUE(Rows(FPairList).isEmpty());
+        EXPECT_TRUE(Rows(FPairList).empty());
         EXPECT_FALSE(FView.Clear);
 
         Drop({file, broken});
-        EXPECT_EQ(Rows(FPairList), QStringList{file});
+        EXPECT_EQ(Rows(FPairList), std::vector<String>{file});
         EXPECT_FALSE(FView.Execute);
     }
 }
@@ -169,16 +170,16 @@ TEST_F(PairListTest, NoneOrThreeDroppedLeaveThePairButRecompute)
     ASSERT_TRUE(FView.Execute);
 
     Drop({});
-    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Execute);
     EXPECT_EQ(FPreviewList.Count(), 2);
 
-    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_EQ(::unlink(NativePath(a).c_str()), 0);
     Drop({MakeFile("c.txt"), MakeFile("d.txt"), MakeFile("e.txt")});
-    EXPECT_EQ(Rows(FPairList), (QStringList{b, a}));
+    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
-    EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+    EXPECT_TRUE(Rows(FPreviewList).empty());
     EXPECT_EQ(FView.PairFits, 3);
 }
 
@@ -207,7 +208,7 @@ TEST_F(PairListTest, PreviewNames)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row0);
         Pair(MakeFile(c.row0), MakeFile(c.row1));
-        EXPECT_EQ(Rows(FPreviewList), (QStringList{Path(c.new0), Path(c.new1)}));
+        EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Path(c.new0), Path(c.new1)}));
         EXPECT_EQ(FView.Execute, c.execute);
         EXPECT_TRUE(FView.Clear);
     }
@@ -216,13 +217,13 @@ TEST_F(PairListTest, PreviewNames)
 TEST_F(PairListTest, ClearEmptiesBothListsAndDisablesBothButtons)
 {
     Pair(MakeFile("a.txt"), MakeFile("b.txt"));
-    FPreviewList.Add(QStringLiteral("成功しました(earlier)"));
+    FPreviewList.Add("成功しました(earlier)");
     const int fits = FView.PairFits + FView.PreviewFits;
 
     FSwap.BtnClearClick();
 
-    EXPECT_TRUE(Rows(FPairList).isEmpty());
-    EXPECT_TRUE(Rows(FPreviewList).isEmpty());
+    EXPECT_TRUE(Rows(FPairList).empty());
+    EXPECT_TRUE(Rows(FPreviewList).empty());
     EXPECT_FALSE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
     EXPECT_EQ(FView.PairFits + FView.PreviewFits, fits);

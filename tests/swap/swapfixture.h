@@ -2,25 +2,18 @@
 // a fresh temporary folder, a fixed clock and fixed date and time formats.
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 #include <deque>
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <ostream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <vector>
 
 #include "platform/core/datetime.h"
+#include "platform/core/files.h"
 #include "platform/core/strings.h"
 #include "swap/nameswap.h"
 #include "tests/support/tempfolder.h"
-
-// Shows texts readably in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 class TFakeView : public TNameSwapView {
 public:
@@ -37,14 +30,14 @@ public:
     bool Log = false;
     int PairFits = 0;
     int PreviewFits = 0;
-    QStringList Announced;
+    std::vector<String> Announced;
 };
 
-inline QStringList Rows(const TStrings &list)
+inline std::vector<String> Rows(const TStrings &list)
 {
-    QStringList rows;
+    std::vector<String> rows;
     for (int i = 0; i < list.Count(); ++i)
-        rows << list[i];
+        rows.push_back(list[i]);
     return rows;
 }
 
@@ -64,7 +57,7 @@ protected:
     void SetUp() override
     {
         FSavedFormats = FormatSettings();
-        FormatSettings() = {QStringLiteral("%Y/%m/%d"), QStringLiteral("%H:%M:%S")};
+        FormatSettings() = {"%Y/%m/%d", "%H:%M:%S"};
         SetClockReadings({FirstTime});
     }
 
@@ -88,25 +81,41 @@ protected:
     String Path(const String &name) const { return FDir.Path(name); }
 
     // Creates the file (and its folders) holding `content`; gives its full path.
-    String MakeFile(const String &name, const QByteArray &content = "x")
+    String MakeFile(const String &name, TByteView content = "x")
     {
+        if (const int slash = name.LastDelimiter("/"); slash > 0)
+            MakeFolder(name.SubString(0, slash));
         const String path = Path(name);
-        QDir().mkpath(QFileInfo(path).path());
         WriteBytes(path, content);
         return path;
     }
 
+    // Creates the folder and those missing above it; gives its full path.
     String MakeFolder(const String &name)
     {
-        QDir().mkpath(Path(name));
+        for (int slash = name.IndexOf(u'/'); slash >= 0; slash = name.IndexOf(u'/', slash + 1))
+            CreateDir(Path(name.SubString(0, slash)));
+        CreateDir(Path(name));
+        if (!DirectoryExists(Path(name)))
+            throw std::runtime_error("cannot create the folder " + Utf8(Path(name)));
         return Path(name);
     }
 
-    // The content of the file at the path, or "<none>" when there is no file.
-    QByteArray Content(const String &path) const
+    // Whether anything stands at the path.
+    static bool Exists(const String &path)
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+        struct stat status {};
+        return ::stat(NativePath(path).c_str(), &status) == 0;
+    }
+
+    // The content of the file at the path, or "<none>" when there is no file.
+    static TBytes Content(const String &path)
+    {
+        try {
+            return ReadBytes(path);
+        } catch (const std::runtime_error &) {
+            return "<none>";
+        }
     }
 
     void Drop(std::initializer_list<String> paths) { FSwap.DropDstFileDrop(ListOf(paths)); }

@@ -7,18 +7,20 @@
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
 #include "swap/swaplog.h"
 #include "tests/support/heldfile.h"
+#include "tests/support/rawnames.h"
 #include "tests/support/unprivileged.h"
 #include "tests/swap/swapfixture.h"
 #include "tolvik/tolvik.h"
 
 namespace {
 
-const QByteArray Bom = "\xEF\xBB\xBF";
+const TBytes Bom = "\xEF\xBB\xBF";
 
 class SwapLogTest : public SwapTest {
 protected:
@@ -26,7 +28,7 @@ protected:
     {
         SwapTest::SetUp();
         FSavedDataPath = UserDataPath;
-        UserDataPath = MakeFolder("data") + QLatin1Char('/');
+        UserDataPath = MakeFolder("data") + u'/';
         FView.Log = true;
         // The result line reads the clock first, the log entry second.
         SetClockReadings({FirstTime, {2024, 3, 5, 14, 7, 10, 0}, {2024, 3, 5, 14, 7, 11, 0}});
@@ -39,7 +41,7 @@ protected:
         SwapTest::TearDown();
     }
 
-    String LogPath() const { return UserDataPath + QStringLiteral("Ralvesto.log"); }
+    String LogPath() const { return UserDataPath + "Ralvesto.log"; }
 
     // Two files whose swap leaves neither old path, so that Execute would turn
     // off: a.txt in folder0 and b.doc in folder1 (each empty or ending in '/').
@@ -54,11 +56,10 @@ protected:
     }
     void PairTwoFiles(const String &folder = String()) { PairTwoFiles(folder, folder); }
 
-    QByteArray Entry(const char *stamp) const
+    TBytes Entry(const char *stamp) const
     {
-        return (QStringLiteral("(%1)\r\n%2 -> %3\r\n%4 -> %5\r\n\r\n")
-                    .arg(QString::fromUtf8(stamp), FA, FNewA, FB, FNewB))
-            .toUtf8();
+        return Utf8("(" + String(stamp) + ")\r\n" + FA + " -> " + FNewA + "\r\n" + FB + " -> " +
+                    FNewB + "\r\n\r\n");
     }
 
     String FA, FB, FNewA, FNewB;
@@ -74,7 +75,7 @@ TEST_F(SwapLogTest, FirstEntryOfANewLogIsExactlyFourLines)
     FSwap.BtnExecuteClick();
 
     // The entry takes a clock reading of its own, after the result line's.
-    EXPECT_EQ(FPreviewList[2], QStringLiteral("成功しました(2024/03/05 14:07:09)"));
+    EXPECT_EQ(FPreviewList[2], "成功しました(2024/03/05 14:07:09)");
     EXPECT_EQ(Content(LogPath()), Bom + Entry("2024/03/05 14:07:10"));
 }
 
@@ -89,7 +90,7 @@ TEST_F(SwapLogTest, EntriesFollowEveryEarlierLineOfTheFile)
     FSwap.BtnExecuteClick();
 
     // Back and forth: the same two mapping lines, only the stamps differ.
-    const QByteArray mapping = (a + " -> " + b + "\r\n" + b + " -> " + a + "\r\n").toUtf8();
+    const TBytes mapping = Utf8(a + " -> " + b + "\r\n" + b + " -> " + a + "\r\n");
     EXPECT_EQ(Content(LogPath()), Bom + "written by hand\r\n" + "(2024/03/05 14:07:10)\r\n" +
                                       mapping + "\r\n" + "(2024/03/05 14:07:11)\r\n" + mapping +
                                       "\r\n");
@@ -100,19 +101,19 @@ TEST_F(SwapLogTest, NothingIsReadOrWrittenWhenTheLogIsOffOrTheSwapFailed)
     FView.Log = false;
     PairTwoFiles();
     FSwap.BtnExecuteClick();
-    EXPECT_FALSE(QFile::exists(LogPath()));
+    EXPECT_FALSE(Exists(LogPath()));
 
     FView.Log = true;
     Pair(MakeFile("c.txt"), MakeFile("d.txt"));
     MakeFile("d.txt.temp");
     FSwap.BtnExecuteClick();
-    ASSERT_TRUE(FPreviewList[2].startsWith(QStringLiteral("失敗しました")));
-    EXPECT_FALSE(QFile::exists(LogPath()));
+    ASSERT_TRUE(std::u16string_view(FPreviewList[2]).starts_with(u"失敗しました"));
+    EXPECT_FALSE(Exists(LogPath()));
 }
 
 TEST_F(SwapLogTest, WithTheLogOffALockedLogIsNotEvenRead)
 {
-    const QByteArray before = Bom + "kept\r\n";
+    const TBytes before = Bom + "kept\r\n";
     MakeFile("data/Ralvesto.log", before);
     THeldFile held(LogPath(), THold::Exclusive);
     FView.Log = false;
@@ -124,13 +125,13 @@ TEST_F(SwapLogTest, WithTheLogOffALockedLogIsNotEvenRead)
 
 TEST_F(SwapLogTest, ALogThatAnotherProcessReadsLosesTheEntrySilently)
 {
-    const QByteArray before = Bom + "kept\r\n";
+    const TBytes before = Bom + "kept\r\n";
     MakeFile("data/Ralvesto.log", before);
     THeldFile held(LogPath(), THold::Shared);
     PairTwoFiles();
 
     EXPECT_NO_THROW(FSwap.BtnExecuteClick());
-    EXPECT_EQ(FPreviewList[2], QStringLiteral("成功しました(2024/03/05 14:07:09)"));
+    EXPECT_EQ(FPreviewList[2], "成功しました(2024/03/05 14:07:09)");
     EXPECT_EQ(Content(LogPath()), before);
     EXPECT_FALSE(FView.Execute);
 }
@@ -146,17 +147,17 @@ TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)
         EXPECT_THROW(FSwap.BtnExecuteClick(), EFOpenError);
     }
     EXPECT_EQ(Content(FNewA), "x");
-    EXPECT_EQ(FPreviewList[2], QStringLiteral("成功しました(2024/03/05 14:07:09)"));
+    EXPECT_EQ(FPreviewList[2], "成功しました(2024/03/05 14:07:09)");
     EXPECT_TRUE(FView.Execute);
     EXPECT_EQ(Content(LogPath()), "kept");
 
     // A data folder that has vanished: the save cannot create the file.
     UserDataPath = Path("gone/");
-    PairTwoFiles(QStringLiteral("second/"));
+    PairTwoFiles("second/");
     EXPECT_THROW(FSwap.BtnExecuteClick(), EFCreateError);
     EXPECT_EQ(FPreviewList.Count(), 3);
     EXPECT_TRUE(FView.Execute);
-    EXPECT_FALSE(QFile::exists(Path("gone")));
+    EXPECT_FALSE(Exists(Path("gone")));
 }
 
 // Another copy of the program between its load and its save holds the data
@@ -176,7 +177,7 @@ TEST_F(SwapLogTest, TheEntryWaitsForTheDataFolderLock)
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(QFile::exists(LogPath()));
+    EXPECT_FALSE(Exists(LogPath()));
     otherCopy.reset();
     click.join();
 
@@ -202,19 +203,18 @@ TEST_F(SwapLogTest, AFolderLockThatIsNeverReleasedEndsTheWaitWithAnError)
         click.get();
         ADD_FAILURE() << "no error";
     } catch (const EFOpenError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("ファイル ") + LogPath() +
-                                   QStringLiteral(" は開けません。 ") +
-                                   SystemErrorText(EWOULDBLOCK) + QLatin1Char(' '));
+        EXPECT_EQ(e.Message(), "ファイル " + LogPath() + " は開けません。 " +
+                                   SystemErrorText(EWOULDBLOCK) + u' ');
     }
     EXPECT_EQ(Content(LogPath()), "kept");
     EXPECT_EQ(Content(FNewA), "x");
-    EXPECT_EQ(FPreviewList[2], QStringLiteral("成功しました(2024/03/05 14:07:09)"));
+    EXPECT_EQ(FPreviewList[2], "成功しました(2024/03/05 14:07:09)");
     EXPECT_TRUE(FView.Execute);
 }
 
 void SetMode(const String &path, mode_t mode)
 {
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    ASSERT_EQ(::chmod(NativePath(path).c_str(), mode), 0) << path;
 }
 
 // Renames that are not synced could vanish in a power cut while the log claims
@@ -258,11 +258,13 @@ TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
         EXPECT_EQ(Content(FA), "<none>");
         EXPECT_EQ(Content(FNewA), "x");
         EXPECT_EQ(Content(FNewB), "x");
-        EXPECT_EQ(FPreviewList[2], QStringLiteral("成功しました(2024/03/05 14:07:09)"));
+        EXPECT_EQ(FPreviewList[2], "成功しました(2024/03/05 14:07:09)");
         EXPECT_TRUE(FView.Execute);
-        EXPECT_FALSE(QFile::exists(LogPath()));
-        QDir(Path("open")).removeRecursively();
-        QDir(Path("closed")).removeRecursively();
+        EXPECT_FALSE(Exists(LogPath()));
+        for (const char *folder : {"open", "closed"}) {
+            RemoveRawContents(NativePath(Path(folder)));
+            ::rmdir(NativePath(Path(folder)).c_str());
+        }
     }
 }
 

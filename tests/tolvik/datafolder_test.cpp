@@ -1,5 +1,3 @@
-#include <QDir>
-#include <QFile>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,45 +5,30 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
+#include "tests/support/environment.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
 
 namespace {
 
-// Sets an environment variable for the length of a test.
-class TEnvironment {
-public:
+// Sets an environment variable to a path for the length of a scope.
+struct TEnvironment : TEnvironmentValue {
     TEnvironment(const char *name, const String &value)
-        : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
+        : TEnvironmentValue(name, NativePath(value).c_str())
     {
-        qputenv(name, QFile::encodeName(value));
     }
-    ~TEnvironment()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-    TEnvironment(const TEnvironment &) = delete;
-    TEnvironment &operator=(const TEnvironment &) = delete;
-
-private:
-    const char *FName;
-    bool FHad;
-    QByteArray FOld;
 };
 
 mode_t ModeOf(const String &path)
 {
     struct stat status {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(::stat(NativePath(path).c_str(), &status), 0);
     return status.st_mode & 07777;
 }
 
 void SetMode(const String &path, mode_t mode)
 {
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    ASSERT_EQ(::chmod(NativePath(path).c_str(), mode), 0);
 }
 
 // The user's data home is a folder of the test's own; both published paths
@@ -60,13 +43,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDir(Home));
-        UserDataPath.clear();
-        CommonDataPath.clear();
+        UserDataPath = String();
+        CommonDataPath = String();
     }
     void TearDown() override
     {
-        UserDataPath.clear();
-        CommonDataPath.clear();
+        UserDataPath = String();
+        CommonDataPath = String();
     }
 
     TTempFolder Dir;
@@ -82,18 +65,17 @@ TEST_F(DataFolder, FirstRunCreatesBothPrivateLevelsAndLaterRunsNothing)
     EXPECT_EQ(UserDataPath, maker + "/Ralvesto/");
     EXPECT_EQ(ModeOf(maker), 0700u);
     EXPECT_EQ(ModeOf(maker + "/Ralvesto"), 0700u);
-    EXPECT_TRUE(CommonDataPath.isEmpty());
+    EXPECT_TRUE(CommonDataPath.IsEmpty());
 
     // A later run finds both in place and recreates neither.
     SetMode(maker, 0755);
     SetMode(maker + "/Ralvesto", 0750);
-    UserDataPath.clear();
+    UserDataPath = String();
     EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
     EXPECT_EQ(UserDataPath, maker + "/Ralvesto/");
     EXPECT_EQ(ModeOf(maker), 0755u);
     EXPECT_EQ(ModeOf(maker + "/Ralvesto"), 0750u);
-    EXPECT_EQ(QDir(Home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{"Tolvik Project"});
+    EXPECT_EQ(FolderEntries(Home), std::vector<String>{"Tolvik Project"});
 }
 
 // The next start clears what a save that was killed left in the data folder.
@@ -105,8 +87,7 @@ TEST_F(DataFolder, StartRemovesWhatKilledSavesLeft)
     WriteBytes(folder + "/.~save-x1Y2z3", "left by a killed save");
     WriteBytes(folder + "/Ralvesto.log", "kept");
     EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"Ralvesto.log"});
+    EXPECT_EQ(FolderEntries(folder), std::vector<String>{"Ralvesto.log"});
 }
 
 TEST_F(DataFolder, OnlyTheMissingLevelIsCreated)
@@ -126,7 +107,7 @@ TEST_F(DataFolder, FailuresAreFalseWithThePathStoredAllTheSame)
     String problem;
     EXPECT_FALSE(PrepareDataFolder("Ralvesto", false, &problem));
     EXPECT_EQ(UserDataPath, Home + "/Tolvik Project/Ralvesto/");
-    EXPECT_EQ(problem, u"データフォルダ "_qs + Home + u"/Tolvik Project を準備できません。"_qs +
+    EXPECT_EQ(problem, "データフォルダ " + Home + "/Tolvik Project を準備できません。" +
                            SystemErrorText(ENOTDIR));
 }
 
@@ -146,7 +127,7 @@ TEST_F(DataFolder, AMissingDataHomeIsCreatedPrivately)
 // the level and the reason named.
 TEST_F(DataFolder, LevelsThatOthersMayWriteAreRefused)
 {
-    const String others = u"他のユーザーが書き込めます"_qs;
+    const String others = "他のユーザーが書き込めます";
     struct Case {
         const char *level;
         mode_t mode;
@@ -160,14 +141,13 @@ TEST_F(DataFolder, LevelsThatOthersMayWriteAreRefused)
     ASSERT_TRUE(CreateDir(Home + "/Tolvik Project"));
     ASSERT_TRUE(CreateDir(Home + "/Tolvik Project/Ralvesto"));
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.level + QStringLiteral(" %1").arg(c.mode, 0, 8)).toStdString());
+        SCOPED_TRACE(testing::Message() << c.level << " " << std::oct << c.mode);
         const String level = Home + u'/' + c.level;
         SetMode(level, c.mode);
         String problem;
-        EXPECT_EQ(PrepareDataFolder("Ralvesto", false, &problem), c.reason.isEmpty());
-        if (!c.reason.isEmpty()) {
-            EXPECT_EQ(problem,
-                      u"データフォルダ "_qs + level + u" を準備できません。"_qs + c.reason);
+        EXPECT_EQ(PrepareDataFolder("Ralvesto", false, &problem), c.reason.IsEmpty());
+        if (!c.reason.IsEmpty()) {
+            EXPECT_EQ(problem, "データフォルダ " + level + " を準備できません。" + c.reason);
         }
         SetMode(level, 0700);
     }
@@ -181,13 +161,12 @@ TEST_F(DataFolder, LevelsThatAnotherUserOwnsAreRefused)
     ASSERT_TRUE(CreateDir(Home + "/Tolvik Project/Ralvesto"));
     for (const char *name : {"Tolvik Project", "Tolvik Project/Ralvesto"}) {
         SCOPED_TRACE(name);
-        const QByteArray level = QFile::encodeName(Home + u'/' + name);
-        ASSERT_EQ(::chown(level.constData(), 65534, 65534), 0);
+        const String level = Home + u'/' + name;
+        ASSERT_EQ(::chown(NativePath(level).c_str(), 65534, 65534), 0);
         String problem;
         EXPECT_FALSE(PrepareDataFolder("Ralvesto", false, &problem));
-        EXPECT_EQ(problem, u"データフォルダ "_qs + QFile::decodeName(level) +
-                               u" を準備できません。所有者が異なります"_qs);
-        ASSERT_EQ(::chown(level.constData(), 0, 0), 0);
+        EXPECT_EQ(problem, "データフォルダ " + level + " を準備できません。所有者が異なります");
+        ASSERT_EQ(::chown(NativePath(level).c_str(), 0, 0), 0);
     }
     EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
 }
@@ -215,7 +194,7 @@ TEST_F(DataFolder, EachVariantSetsOnlyItsOwnPath)
     ASSERT_TRUE(CreateDir(Dir.Path("common")));
     EXPECT_TRUE(PrepareDataFolder("App", true));
     EXPECT_EQ(CommonDataPath, Dir.Path("common") + "/Tolvik Project/App/");
-    EXPECT_TRUE(UserDataPath.isEmpty());
+    EXPECT_TRUE(UserDataPath.IsEmpty());
 
     EXPECT_TRUE(PrepareDataFolder("App", false));
     EXPECT_EQ(UserDataPath, Home + "/Tolvik Project/App/");

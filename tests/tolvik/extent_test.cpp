@@ -31,10 +31,10 @@ TEST(FitHorizontalExtentTest, SendsTwiceTheWidestRowInTheListsFont)
 
     FitHorizontalExtent(list);
     // More characters are not always wider: the widest row is measured.
-    const String narrow = QStringLiteral("iiiiiiiiiiii");
-    const String wide = QStringLiteral("WWWW");
+    const String narrow = "iiiiiiiiiiii";
+    const String wide = "WWWW";
     ASSERT_GT(list.Canvas().TextWidth(wide), list.Canvas().TextWidth(narrow));
-    for (const String &row : {narrow, wide, QStringLiteral("ii")})
+    for (const String &row : {narrow, wide, String("ii")})
         list.Items().Add(row);
     FitHorizontalExtent(list);
     const auto widest = WPARAM(list.Canvas().TextWidth(wide));

@@ -1,4 +1,3 @@
-#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -7,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/core/files.h"
+#include "platform/core/nativename.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
@@ -21,9 +21,9 @@ struct TNameCase {
 void CheckBaseNames(TPathStyle style, std::initializer_list<TNameCase> cases)
 {
     for (const TNameCase &c : cases) {
-        const String path = String::fromUtf16(c.path);
-        SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(ExtractBaseName(path, style), String::fromUtf16(c.baseName));
+        const String path = c.path;
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ExtractBaseName(path, style), String(c.baseName));
         // The base name and the extension give back the file name.
         EXPECT_EQ(ExtractBaseName(path, style) + ExtractFileExt(path, style),
                   ExtractFileName(path, style));
@@ -74,8 +74,8 @@ TEST(LastCharPos, FindsTheLastSingleCharacterOrdinally)
         {u".", u"", 0},      {u"a", u"A", 0},   {u"a", u"aA", 1}, {u".", u".", 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(String::fromUtf16(c.text).toStdString());
-        EXPECT_EQ(LastCharPos(String::fromUtf16(c.sought), String::fromUtf16(c.text)), c.position);
+        SCOPED_TRACE(String(c.text));
+        EXPECT_EQ(LastCharPos(c.sought, c.text), c.position);
     }
 }
 
@@ -97,9 +97,13 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
     WriteBytes(Dir.Path("data.txt"), "x");
     WriteBytes(Dir.Path("held.txt"), "x");
     ASSERT_TRUE(CreateDir(Dir.Path("folder")));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path("fifo")).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(Dir.Path("data.txt"), Dir.Path("live")));
-    ASSERT_TRUE(QFile::link(Dir.Path("gone.txt"), Dir.Path("dangling")));
+    ASSERT_EQ(::mkfifo(NativePath(Dir.Path("fifo")).c_str(), 0600), 0);
+    ASSERT_EQ(
+        ::symlink(NativePath(Dir.Path("data.txt")).c_str(), NativePath(Dir.Path("live")).c_str()),
+        0);
+    ASSERT_EQ(::symlink(NativePath(Dir.Path("gone.txt")).c_str(),
+                        NativePath(Dir.Path("dangling")).c_str()),
+              0);
     const THeldFile holder(Dir.Path("held.txt"), THold::Exclusive);
 
     struct Case {
@@ -122,7 +126,7 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
         {Dir.Path("fifo"), true, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
+        SCOPED_TRACE(c.path);
         EXPECT_EQ(IsDriveReady(c.path), c.ready);
         EXPECT_EQ(FileExistsOnReadyDrive(c.path), c.exists);
     }
@@ -131,26 +135,26 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
 TEST_F(DriveAndFile, ExtremeNamesGiveAnswersNotCrashes)
 {
     // 255 bytes is the longest name the file system takes.
-    const String longest = Dir.Path(String(255, u'n'));
+    const String longest = Dir.Path(std::u16string(255, u'n'));
     WriteBytes(longest, "x");
     EXPECT_TRUE(FileExistsOnReadyDrive(longest));
     EXPECT_FALSE(FileExistsOnReadyDrive(longest + u'n'));
 
     String deep = Dir.Path();
-    while (deep.size() <= PATH_MAX)
-        deep += u'/' + String(200, u'd');
+    while (deep.Length() <= PATH_MAX)
+        deep += u'/' + std::u16string(200, u'd');
     EXPECT_FALSE(FileExistsOnReadyDrive(deep));
 
-    // A name on disk that is no valid UTF-8 decodes with replacement
-    // characters, which do not lead back to it: an answer, never a crash.
-    const QByteArray raw = QFile::encodeName(Dir.Path()) + "/bad\xFF\xFE.txt";
-    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    // A name on disk that is no valid UTF-8: found exactly when its decoded
+    // text leads back to its bytes; an answer, never a crash.
+    const TBytes raw = NativePath(Dir.Path()) + "/bad\xFF\xFE.txt";
+    const int fd = ::open(raw.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    const String decoded = QFile::decodeName(raw);
+    const String decoded = FromNativeName(raw);
     const bool found = FileExistsOnReadyDrive(decoded);
-    ::unlink(raw.constData());
-    EXPECT_EQ(found, QFile::encodeName(decoded) == raw);
+    ::unlink(raw.c_str());
+    EXPECT_EQ(found, NativeName(decoded) == raw);
 }
 
 } // namespace

@@ -1,5 +1,3 @@
-#include <QDir>
-#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -22,23 +20,18 @@ const TEncoding &Latin1()
     return TEncoding::GetEncoding(TEncoding::CP_LATIN1);
 }
 
-QStringList LinesOf(const TStrings &list)
+std::vector<String> LinesOf(const TStrings &list)
 {
-    QStringList lines;
+    std::vector<String> lines;
     for (int i = 0; i < list.Count(); ++i)
-        lines << list[i];
+        lines.push_back(list[i]);
     return lines;
 }
 
-void Fill(TStrings &list, const QStringList &lines)
+void Fill(TStrings &list, const std::vector<String> &lines)
 {
     for (const String &line : lines)
         list.Add(line);
-}
-
-QStringList FolderEntries(const String &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // Each test starts in its own temporary folder as the current folder, so that
@@ -64,9 +57,9 @@ protected:
 TEST_F(TextFile, SavedBytes)
 {
     struct Case {
-        QStringList lines;
+        std::vector<String> lines;
         bool ansi;
-        QByteArray bytes;
+        TBytes bytes;
     };
     const Case cases[] = {
         {{}, true, "\xEF\xBB\xBF"},
@@ -74,14 +67,14 @@ TEST_F(TextFile, SavedBytes)
         {{"A", ""}, true, "\xEF\xBB\xBF\x41\r\n\r\n"},
         {{"A", ""}, false, "\x41\r\n\r\n"},
         {{""}, false, "\r\n"},
-        {{u"\u00e9"_qs}, true, "\xEF\xBB\xBF\xC3\xA9\r\n"},
-        {{u"\u00e9"_qs}, false, "\xE9\r\n"},
+        {{"\u00e9"}, true, "\xEF\xBB\xBF\xC3\xA9\r\n"},
+        {{"\u00e9"}, false, "\xE9\r\n"},
         // A line break inside a line is written as it is.
         {{"a\nb"}, false, "a\nb\r\n"},
     };
     const String path = Dir.Path("out.txt");
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.lines.join('|').toStdString() + (c.ansi ? " 65001" : " 28591"));
+        SCOPED_TRACE(testing::PrintToString(c.lines) + (c.ansi ? " 65001" : " 28591"));
         TStringList list;
         Fill(list, c.lines);
         EXPECT_TRUE(SaveStringsToFile(list, path, c.ansi ? TEncoding::ANSI() : Latin1()));
@@ -93,9 +86,9 @@ TEST_F(TextFile, SavedBytes)
 TEST_F(TextFile, LoadedLines)
 {
     struct Case {
-        QByteArray bytes;
+        TBytes bytes;
         bool ansi;
-        QStringList lines;
+        std::vector<String> lines;
     };
     const Case cases[] = {
         {"", true, {}},
@@ -106,18 +99,18 @@ TEST_F(TextFile, LoadedLines)
         {"a\n\rb", true, {"a", "", "b"}},
         {"\r\n\r\n", true, {"", ""}},
         {"\xEF\xBB\xBFx\r\n", true, {"x"}},
-        {"\xEF\xBB\xBFx\r\n", false, {u"\u00ef\u00bb\u00bfx"_qs}},
-        {QByteArray("a\0b\r\n", 5), true, {String("a") + QChar(0) + "b"}},
-        {"\xE9", false, {u"\u00e9"_qs}},
+        {"\xEF\xBB\xBFx\r\n", false, {"\u00ef\u00bb\u00bfx"}},
+        {TBytes("a\0b\r\n", 5), true, {String("a") + u'\0' + "b"}},
+        {"\xE9", false, {"\u00e9"}},
     };
     const String path = Dir.Path("in.txt");
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.bytes.toHex(' ').toStdString() + (c.ansi ? " 65001" : " 28591"));
+        SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.ansi ? " 65001" : " 28591"));
         WriteBytes(path, c.bytes);
         TStringList list;
         list.Add("stale");
         EXPECT_EQ(LoadStringsFromFile(list, path, c.ansi ? TEncoding::ANSI() : Latin1()),
-                  c.lines.size());
+                  int(c.lines.size()));
         EXPECT_EQ(LinesOf(list), c.lines);
     }
     ExpectReset();
@@ -138,16 +131,16 @@ TEST_F(TextFile, LoadOfAMissingFileGivesAnEmptyList)
 
 TEST_F(TextFile, SaveAndLoadGiveBackTheLines)
 {
-    const QStringList lines = {"first",      "",          u"ファイル \u00e9"_qs,
-                               "  spaced  ", "tab\there", String("nul") + QChar(0) + "inside",
-                               "last"};
+    const std::vector<String> lines = {"first",      "",          "ファイル \u00e9",
+                                       "  spaced  ", "tab\there", String("nul") + u'\0' + "inside",
+                                       "last"};
     for (const TEncoding *encoding : {&TEncoding::Unicode(), &TEncoding::ANSI()}) {
         SCOPED_TRACE(encoding->CodePage());
         TStringList saved;
         Fill(saved, lines);
         ASSERT_TRUE(SaveStringsToFile(saved, Dir.Path("log"), *encoding));
         TStringList loaded;
-        EXPECT_EQ(LoadStringsFromFile(loaded, Dir.Path("log"), *encoding), lines.size());
+        EXPECT_EQ(LoadStringsFromFile(loaded, Dir.Path("log"), *encoding), int(lines.size()));
         EXPECT_EQ(LinesOf(loaded), lines);
     }
     // Appending: load, add, save replaces the whole file.
@@ -155,8 +148,8 @@ TEST_F(TextFile, SaveAndLoadGiveBackTheLines)
     LoadStringsFromFile(log, Dir.Path("log"), TEncoding::ANSI());
     log.Add("appended");
     ASSERT_TRUE(SaveStringsToFile(log, Dir.Path("log"), TEncoding::ANSI()));
-    EXPECT_TRUE(ReadBytes(Dir.Path("log")).endsWith("last\r\nappended\r\n"));
-    EXPECT_EQ(FolderEntries(Dir.Path()), QStringList{"log"});
+    EXPECT_TRUE(ReadBytes(Dir.Path("log")).ends_with("last\r\nappended\r\n"));
+    EXPECT_EQ(FolderEntries(Dir.Path()), std::vector<String>{"log"});
 }
 
 // The log's own use: a long file loaded, added to and saved comes back with
@@ -164,16 +157,15 @@ TEST_F(TextFile, SaveAndLoadGiveBackTheLines)
 TEST_F(TextFile, AppendingToALongLogKeepsItsBytes)
 {
     const String path = Dir.Path("Ralvesto.log");
-    QByteArray former = "\xEF\xBB\xBF";
+    TBytes former = "\xEF\xBB\xBF";
     for (int i = 0; i < 5000; ++i)
-        former +=
-            "2024/05/01 12:34:56\r\n/a/\xE3\x81\x82 -> /b/" + QByteArray::number(i) + "\r\n\r\n";
+        former += "2024/05/01 12:34:56\r\n/a/\xE3\x81\x82 -> /b/" + std::to_string(i) + "\r\n\r\n";
     WriteBytes(path, former);
     for (int round = 0; round < 2; ++round) {
         TStringList log;
         ASSERT_EQ(LoadStringsFromFile(log, path, TEncoding::ANSI()), 15000 + 2 * round);
-        EXPECT_EQ(log[1], u"/a/\u3042 -> /b/0"_qs);
-        log.Add(u"\u00e9 entry"_qs);
+        EXPECT_EQ(log[1], "/a/\u3042 -> /b/0");
+        log.Add("\u00e9 entry");
         log.Add("");
         ASSERT_TRUE(SaveStringsToFile(log, path, TEncoding::ANSI()));
         former += "\xC3\xA9 entry\r\n\r\n";
@@ -187,7 +179,7 @@ TEST_F(TextFile, SaveLeavesAFileThatAnotherProcessHoldsUntouched)
     WriteBytes(path, "old\r\n");
     // Back-date the file so that any rewrite would show in its time stamp.
     const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, NativePath(path).c_str(), past, 0), 0);
 
     TStringList list;
     list.Add("new");
@@ -197,7 +189,7 @@ TEST_F(TextFile, SaveLeavesAFileThatAnotherProcessHoldsUntouched)
         EXPECT_FALSE(SaveStringsToFile(list, path, TEncoding::ANSI()));
         ExpectReset();
         struct stat status {};
-        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        ASSERT_EQ(::stat(NativePath(path).c_str(), &status), 0);
         EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
         EXPECT_EQ(ReadBytes(path), "old\r\n");
     }
@@ -226,20 +218,18 @@ TEST_F(TextFile, SaveThatCannotCheckForHoldersRaisesInsteadOfSkipping)
             SaveStringsToFile(list, path, Latin1());
             ADD_FAILURE() << "no error";
         } catch (const EFCreateError &e) {
-            EXPECT_EQ(e.Message(), u"ファイル \""_qs + path + u"\" を作成できません。"_qs +
-                                       SystemErrorText(ENOLCK));
+            EXPECT_EQ(e.Message(),
+                      "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(ENOLCK));
         }
         EXPECT_EQ(fault.Hits(), 1);
         EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\r\n");
     }
     const String fifo = Dir.Path("fifo");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
-    ASSERT_EQ(::symlink(QFile::encodeName(fifo).constData(),
-                        QFile::encodeName(Dir.Path("linked.log")).constData()),
-              0);
+    ASSERT_EQ(::mkfifo(NativePath(fifo).c_str(), 0666), 0);
+    ASSERT_EQ(::symlink(NativePath(fifo).c_str(), NativePath(Dir.Path("linked.log")).c_str()), 0);
     EXPECT_THROW(SaveStringsToFile(list, Dir.Path("linked.log"), TEncoding::ANSI()), EFCreateError);
     struct stat status {};
-    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    ASSERT_EQ(::lstat(NativePath(fifo).c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
@@ -253,7 +243,7 @@ TEST_F(TextFile, SaveIntoAMissingFolderRaisesAndKeepsTheCurrentFolder)
         FAIL() << "no error";
     } catch (const EFCreateError &e) {
         EXPECT_EQ(e.Message(),
-                  u"ファイル \""_qs + path + u"\" を作成できません。"_qs + SystemErrorText(ENOENT));
+                  "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(ENOENT));
     }
     ExpectNotReset();
 }
@@ -269,8 +259,8 @@ TEST_F(TextFile, LoadOfAnExclusivelyHeldFileRaisesWithAnEmptyList)
         LoadStringsFromFile(list, path, TEncoding::ANSI());
         FAIL() << "no error";
     } catch (const EFOpenError &e) {
-        EXPECT_EQ(e.Message(), u"ファイル "_qs + path + u" は開けません。 "_qs +
-                                   SystemErrorText(EWOULDBLOCK) + u' ');
+        EXPECT_EQ(e.Message(),
+                  "ファイル " + path + " は開けません。 " + SystemErrorText(EWOULDBLOCK) + u' ');
     }
     EXPECT_EQ(list.Count(), 0);
     ExpectNotReset();
@@ -283,7 +273,7 @@ TEST_F(TextFile, LoadOfAFileThatCannotBeLookedAtRaises)
     const String folder = Dir.Path("closed");
     ASSERT_TRUE(CreateDir(folder));
     WriteBytes(folder + "/log.txt", "earlier entries\r\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+    ASSERT_EQ(::chmod(NativePath(folder).c_str(), 0), 0);
     TStringList list;
     {
         const TUnprivileged nobody;
@@ -293,11 +283,11 @@ TEST_F(TextFile, LoadOfAFileThatCannotBeLookedAtRaises)
             LoadStringsFromFile(list, folder + "/log.txt", TEncoding::ANSI());
             ADD_FAILURE() << "no error";
         } catch (const EFOpenError &e) {
-            EXPECT_EQ(e.Message(), u"ファイル "_qs + folder + u"/log.txt は開けません。 "_qs +
+            EXPECT_EQ(e.Message(), "ファイル " + folder + "/log.txt は開けません。 " +
                                        SystemErrorText(EACCES) + u' ');
         }
     }
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    ::chmod(NativePath(folder).c_str(), 0700);
     EXPECT_EQ(list.Count(), 0);
     ExpectNotReset();
 }
@@ -305,18 +295,18 @@ TEST_F(TextFile, LoadOfAFileThatCannotBeLookedAtRaises)
 TEST_F(TextFile, SaveThatFailsPartWayKeepsTheFormerBytes)
 {
     const String path = Dir.Path("log.txt");
-    const QByteArray former = "\xEF\xBB\xBFold entry\r\n";
+    const TBytes former = "\xEF\xBB\xBFold entry\r\n";
     WriteBytes(path, former);
     TStringList list;
     for (int i = 0; i < 2000; ++i)
-        list.Add(QStringLiteral("line %1 of a long log").arg(i));
+        list.Add("line " + IntToStr(i) + " of a long log");
 
     const TFileSizeLimit limit(4096);
     if (!limit.Set())
         GTEST_SKIP() << "the file size limit cannot be lowered here";
     EXPECT_THROW(SaveStringsToFile(list, path, TEncoding::ANSI()), EWriteError);
     EXPECT_EQ(ReadBytes(path), former);
-    EXPECT_EQ(FolderEntries(Dir.Path()), QStringList{"log.txt"});
+    EXPECT_EQ(FolderEntries(Dir.Path()), std::vector<String>{"log.txt"});
     ExpectNotReset();
 }
 
@@ -324,13 +314,13 @@ TEST_F(TextFile, ExtremePathsWorkOrRaiseButNeverCrash)
 {
     TStringList list;
     list.Add("x");
-    const String longest = Dir.Path(String(255, u'n'));
+    const String longest = Dir.Path(std::u16string(255, u'n'));
     EXPECT_TRUE(SaveStringsToFile(list, longest, TEncoding::ANSI()));
     EXPECT_EQ(LoadStringsFromFile(list, longest, TEncoding::ANSI()), 1);
 
     String deep = Dir.Path();
-    while (deep.size() <= PATH_MAX)
-        deep += u'/' + String(200, u'd');
+    while (deep.Length() <= PATH_MAX)
+        deep += u'/' + std::u16string(200, u'd');
     EXPECT_EQ(LoadStringsFromFile(list, deep, TEncoding::ANSI()), 0);
     EXPECT_THROW(SaveStringsToFile(list, deep, TEncoding::ANSI()), EFCreateError);
 }

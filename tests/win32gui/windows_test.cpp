@@ -276,4 +276,21 @@ TEST(FormTest, TheSystemsCloseRequestAsksCloseQueryAndHidesTheForm)
     EXPECT_TRUE(IsWindow(form.Handle()));
 }
 
+TEST(FormTest, TheEndOfTheSessionAsksTheMainFormWhetherItMayClose)
+{
+    struct TAsk : TObject {
+        bool Allow = false;
+        void Query(TObject *, bool &CanClose) { CanClose = Allow; }
+    } ask;
+    TForm *form = nullptr;
+    Application->CreateForm(form);
+    ASSERT_EQ(Application->MainForm(), form);
+    form->SetOnCloseQuery(TCloseQueryEvent::Bind<&TAsk::Query>(&ask));
+
+    EXPECT_EQ(SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, 0), FALSE);
+    ask.Allow = true;
+    EXPECT_EQ(SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    delete form;
+}
+
 } // namespace

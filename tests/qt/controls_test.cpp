@@ -70,8 +70,8 @@ TEST(ControlsTest, HandleCreatesTheParentsFirstAndHandlesAreNeverReused)
     EXPECT_FALSE(IsWindow(handle));
     EXPECT_TRUE(seen.insert(outer->Handle()).second);
     EXPECT_TRUE(seen.insert(inner->Handle()).second);
-    EXPECT_FALSE(IsWindow(0));
-    EXPECT_FALSE(IsWindow(-1));
+    EXPECT_FALSE(IsWindow(nullptr));
+    EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(std::intptr_t(-1))));
 
     // Moving to a parent without a window takes the window away; the parent
     // frees its children.
@@ -153,7 +153,7 @@ TEST(ControlsTest, FailuresInMessagesFromTheLayerGoToHandleException)
     front.Install(control);
     front.Extra = [](TMessage &m) {
         if (m.Msg == WM_TEST)
-            throw Exception(QStringLiteral("posted"));
+            throw Exception("posted");
         if (m.Msg == WM_QTEVENT && reinterpret_cast<QEvent *>(m.WParam)->type() == QEvent::User)
             throw std::runtime_error("qt event");
     };
@@ -180,7 +180,7 @@ TEST(ControlsTest, HandleExceptionReportsAllButTheSilentAbort)
         std::vector<String> Expected;
     };
     const TCase cases[] = {
-        {[] { throw Exception(QStringLiteral("ファイル")); }, {"ファイル"}},
+        {[] { throw Exception("ファイル"); }, {"ファイル"}},
         {[] { throw EAbort(); }, {}},
         {[] { throw std::runtime_error("std"); }, {"std"}},
     };

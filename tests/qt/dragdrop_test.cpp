@@ -6,9 +6,11 @@
 #include <QMimeData>
 #include <QSysInfo>
 #include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "platform/core/dragdrop.h"
+#include "platform/qt/handles.h"
 #include "tests/support/testcontrol.h"
 
 namespace {
@@ -47,18 +49,21 @@ TEST(DragDropTest, QueryFileCountsCopiesAndCutsNames)
             EXPECT_EQ(Units(buffer, std::char_traits<char16_t>::length(buffer)), c.Copied);
         }
     }
-    EXPECT_EQ(DragQueryPoint(drop).X, 3);
-    EXPECT_EQ(DragQueryPoint(drop).Y, 4);
+    POINT point{};
+    EXPECT_TRUE(DragQueryPoint(drop, &point));
+    EXPECT_EQ(point.x, 3);
+    EXPECT_EQ(point.y, 4);
 
     DragFinish(drop);
     EXPECT_EQ(DragQueryFileW(drop, DRAG_QUERY_COUNT, nullptr, 0), 0u);
-    EXPECT_EQ(DragQueryPoint(drop).X, 0);
+    EXPECT_FALSE(DragQueryPoint(drop, &point));
+    EXPECT_EQ(point.x, 0);
 }
 
 struct TDropCapture : TObject {
     TWndMethod Next;
     std::vector<String> Files;
-    TPoint Point;
+    POINT Point{};
     int Drops = 0;
 
     void WndProc(TMessage &Message)
@@ -68,9 +73,9 @@ struct TDropCapture : TObject {
             char16_t name[64];
             for (UINT i = 0; i < DragQueryFileW(drop, DRAG_QUERY_COUNT, nullptr, 0); ++i) {
                 const UINT length = DragQueryFileW(drop, i, name, 64);
-                Files.push_back(String::fromUtf16(name, length));
+                Files.push_back(String(name, int(length)));
             }
-            Point = DragQueryPoint(drop);
+            DragQueryPoint(drop, &Point);
             DragFinish(drop);
             ++Drops;
         }
@@ -117,7 +122,7 @@ protected:
     std::string FTrace;
     TDropCapture FCapture; // outlives the list: its WM_DESTROY passes the capture
     TTestControl FList;
-    HWND FHandle = 0;
+    HWND FHandle = nullptr;
 };
 
 TEST_F(DragDropWindowTest, OnlyARegisteredWindowTakesDragsOfLocalFilesAsCopies)
@@ -157,16 +162,16 @@ TEST_F(DragDropWindowTest, DropPostsTheLocalPathsInOrderWithTheClientPoint)
     ASSERT_EQ(FCapture.Drops, 1);
     EXPECT_EQ(FTrace, "own:dropfiles ");
     EXPECT_EQ(FCapture.Files, (std::vector<String>{"/tmp/b c.txt", "/tmp/a.txt", "/tmp/b c.txt"}));
-    EXPECT_EQ(FCapture.Point.X, 7);
-    EXPECT_EQ(FCapture.Point.Y, 9);
+    EXPECT_EQ(FCapture.Point.x, 7);
+    EXPECT_EQ(FCapture.Point.y, 9);
 
     // A drop on the list's frame still counts from the client area (the viewport).
     const QPoint offset = Widget()->viewport()->pos();
     ASSERT_NE(offset, QPoint(0, 0));
     dropAt(Widget(), {20, 30});
     QCoreApplication::processEvents();
-    EXPECT_EQ(FCapture.Point.X, 20 - offset.x());
-    EXPECT_EQ(FCapture.Point.Y, 30 - offset.y());
+    EXPECT_EQ(FCapture.Point.x, 20 - offset.x());
+    EXPECT_EQ(FCapture.Point.y, 30 - offset.y());
 }
 
 TEST_F(DragDropWindowTest, PastePostsTheClipboardsLocalFilesAtTheClientCentre)
@@ -184,8 +189,8 @@ TEST_F(DragDropWindowTest, PastePostsTheClipboardsLocalFilesAtTheClientCentre)
     ASSERT_EQ(FCapture.Drops, 1);
     EXPECT_EQ(FCapture.Files, (std::vector<String>{"/tmp/b.txt", "/tmp/a.txt"}));
     const QPoint centre = Widget()->viewport()->rect().center();
-    EXPECT_EQ(FCapture.Point.X, centre.x());
-    EXPECT_EQ(FCapture.Point.Y, centre.y());
+    EXPECT_EQ(FCapture.Point.x, centre.x());
+    EXPECT_EQ(FCapture.Point.y, centre.y());
 
     // Nothing to paste: no drop at all, not an empty one.
     clipboard->setMimeData(Urls({QUrl("https://example.org/x")}));
@@ -210,11 +215,6 @@ bool DropOnViewport(QWidget *viewport, const QMimeData *data)
     return enter.isAccepted() && drop.isAccepted();
 }
 
-String Text(const std::u16string &units)
-{
-    return String::fromUtf16(units.data(), qsizetype(units.size()));
-}
-
 // A name that is no valid UTF-8 arrives as its bytes, each invalid byte as its
 // escape (U+DC80 + byte - 0x80), never as U+FFFD, which names another file.
 TEST_F(DragDropWindowTest, NamesThatAreNoUtf8ArriveWithEveryByte)
@@ -223,15 +223,15 @@ TEST_F(DragDropWindowTest, NamesThatAreNoUtf8ArriveWithEveryByte)
     const std::unique_ptr<QMimeData> data(
         Urls({QUrl::fromEncoded("file:///tmp/caf%E9.txt"),
               QUrl::fromEncoded("file:///tmp/%83e%83X%83g/%ED%A0%80%C3%A9"),
-              QUrl::fromLocalFile(Text(u"/tmp/caf\uFFFD.txt"))}));
+              QUrl::fromLocalFile(QtString(String(u"/tmp/caf\uFFFD.txt")))}));
     ASSERT_TRUE(DropOnViewport(Widget()->viewport(), data.get()));
     ASSERT_EQ(FCapture.Drops, 1);
-    EXPECT_EQ(FCapture.Files, (std::vector<String>{Text(u"/tmp/caf\xDCE9.txt"),
-                                                   Text(u"/tmp/\xDC83"
-                                                        u"e\xDC83"
-                                                        u"X\xDC83"
-                                                        u"g/\xDCED\xDCA0\xDC80\u00E9"),
-                                                   Text(u"/tmp/caf\uFFFD.txt")}));
+    EXPECT_EQ(FCapture.Files, (std::vector<String>{String(u"/tmp/caf\xDCE9.txt"),
+                                                   String(u"/tmp/\xDC83"
+                                                          u"e\xDC83"
+                                                          u"X\xDC83"
+                                                          u"g/\xDCED\xDCA0\xDC80\u00E9"),
+                                                   String(u"/tmp/caf\uFFFD.txt")}));
 }
 
 // Drag data as the platform delivers it from another program: the URL list's
@@ -277,9 +277,9 @@ TEST_F(DragDropWindowTest, UriListIsReadAsBytes)
     ASSERT_TRUE(DropOnViewport(Widget()->viewport(), &data));
     ASSERT_EQ(FCapture.Drops, 1);
     EXPECT_EQ(FCapture.Files,
-              (std::vector<String>{Text(u"/tmp/raw\xDCE9.txt"), "/tmp/local host", "/tmp/upper",
+              (std::vector<String>{String(u"/tmp/raw\xDCE9.txt"), "/tmp/local host", "/tmp/upper",
                                    "/tmp/one-slash", "/tmp/q.txt", "/tmp/100%%zz%4",
-                                   Text(std::u16string(u"/tmp/last/slash\0nul", 19))}));
+                                   String(std::u16string(u"/tmp/last/slash\0nul", 19))}));
 
     // This machine named by its own name, in any case, is local too.
     const QByteArray host = QSysInfo::machineHostName().toUpper().toUtf8();
@@ -294,6 +294,39 @@ TEST_F(DragDropWindowTest, UriListIsReadAsBytes)
     EXPECT_FALSE(DragAccepted({QUrl("file://otherhost/tmp/x")}));
     EXPECT_FALSE(DropOnViewport(Widget()->viewport(), &remote));
     EXPECT_EQ(FCapture.Drops, 2);
+}
+
+// Qt looks for the widget under the point that takes drops: over a child that
+// takes no files, the drop lands on the registered form below it, at the
+// form's client point.
+TEST_F(DragDropWindowTest, ADropOverAChildThatTakesNoFilesLandsOnTheRegisteredForm)
+{
+    TDropCapture capture; // outlives the form
+    TForm form(nullptr);
+    auto *list = new TTestControl(&form);
+    list->SetParent(&form);
+    capture.Next = form.WindowProc();
+    form.SetWindowProc(TWndMethod::Bind<&TDropCapture::WndProc>(&capture));
+    DragAcceptFiles(form.Handle(), true);
+    QWidget *widget = FindWindowWidget(form.Handle());
+    widget->resize(300, 200);
+    FindWindowWidget(list->Handle())->setGeometry(50, 40, 100, 80);
+    widget->show();
+
+    const std::unique_ptr<QMimeData> data(Urls({QUrl::fromLocalFile("/w/a.txt")}));
+    const QPoint point(70, 60);
+    QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget->windowHandle(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget->windowHandle(), &move);
+    QDropEvent drop(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget->windowHandle(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(capture.Drops, 1);
+    EXPECT_EQ(capture.Files, std::vector<String>{"/w/a.txt"});
+    EXPECT_EQ(capture.Point.x, 70);
+    EXPECT_EQ(capture.Point.y, 60);
 }
 
 TEST_F(DragDropWindowTest, RegistrationGoesWithTheHandle)

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "platform/core/forms.h"
-#include "platform/qt/handles.h"
 #include "platform/core/stdctrls.h"
+#include "platform/qt/handles.h"
 #include "tests/support/errorboxes.h"
 
 namespace {
@@ -55,7 +55,7 @@ protected:
 TEST_F(StdCtrlsTest, ButtonClicksReachOnClickAndAFailureIsReportedWithoutStoppingTheProgram)
 {
     auto *button = Make<TButton>(0, 0, 100, 30);
-    button->SetCaption(QStringLiteral("実行"));
+    button->SetCaption("実行");
     button->SetOnClick(Clicks.Event());
     auto *widget = WidgetOf<QPushButton>(*button);
     EXPECT_EQ(widget->text(), "実行");
@@ -84,7 +84,7 @@ TEST_F(StdCtrlsTest, CheckBoxKeepsItsStateBeforeAndAfterItsWindowAndFollowsTheUs
 {
     auto *box = new TCheckBox(&Form);
     box->SetChecked(true);
-    box->SetCaption(QStringLiteral("ログを有効にする"));
+    box->SetCaption("ログを有効にする");
     box->SetParent(&Form);
     box->SetBounds(0, 0, 200, 30);
     auto *widget = WidgetOf<QCheckBox>(*box);
@@ -101,16 +101,16 @@ TEST_F(StdCtrlsTest, ListBoxRowsAreTheWidgetsRowsAndIndexOfIsExact)
 {
     auto *list = Make<TListBox>(0, 0, 200, 100);
     TStrings &items = list->Items();
-    items.Add(QStringLiteral("/w/b.txt"));
-    items.Insert(0, QStringLiteral("/w/a.txt"));
-    items.Add(QStringLiteral("/w/c.txt"));
+    items.Add("/w/b.txt");
+    items.Insert(0, "/w/a.txt");
+    items.Add("/w/c.txt");
     items.Delete(2);
     auto *widget = WidgetOf<QListWidget>(*list);
     ASSERT_EQ(widget->count(), 2);
     EXPECT_EQ(widget->item(0)->text(), "/w/a.txt");
     EXPECT_EQ(items[1], "/w/b.txt");
-    EXPECT_EQ(items.IndexOf(QStringLiteral("/w/b.txt")), 1);
-    EXPECT_EQ(items.IndexOf(QStringLiteral("/w/B.txt")), -1);
+    EXPECT_EQ(items.IndexOf("/w/b.txt"), 1);
+    EXPECT_EQ(items.IndexOf("/w/B.txt"), -1);
     items.Clear();
     EXPECT_EQ(widget->count(), 0);
 }
@@ -120,7 +120,7 @@ TEST_F(StdCtrlsTest, ItemIndexSetByTheProgramIsQuietAndAnIndexTheListLacksSelect
     auto *list = Make<TListBox>(0, 0, 200, 100);
     list->SetOnClick(Clicks.Event());
     for (const char *row : {"a", "b"})
-        list->Items().Add(QString::fromLatin1(row));
+        list->Items().Add(row);
     auto *widget = WidgetOf<QListWidget>(*list);
 
     struct TCase {
@@ -153,7 +153,7 @@ TEST_F(StdCtrlsTest, SelectionChangesByMouseOrKeysRaiseOnClick)
     auto *list = Make<TListBox>(0, 0, 200, 100);
     list->SetOnClick(Clicks.Event());
     for (const char *row : {"a", "b", "c"})
-        list->Items().Add(QString::fromLatin1(row));
+        list->Items().Add(row);
     Form.Show();
     auto *widget = WidgetOf<QListWidget>(*list);
 
@@ -174,8 +174,8 @@ TEST_F(StdCtrlsTest, ANewWindowShowsTheRowsSelectionAndExtentOfTheOldOne)
 {
     auto *list = Make<TListBox>(0, 0, 100, 100);
     list->SetOnClick(Clicks.Event());
-    list->Items().Add(QStringLiteral("a"));
-    list->Items().Add(QStringLiteral("b"));
+    list->Items().Add("a");
+    list->Items().Add("b");
     list->SetItemIndex(1);
     list->Perform(LB_SETHORIZONTALEXTENT, 500, 0);
 
@@ -191,7 +191,7 @@ TEST_F(StdCtrlsTest, ANewWindowShowsTheRowsSelectionAndExtentOfTheOldOne)
 TEST_F(StdCtrlsTest, HorizontalExtentIsTheScrollRangeWhateverTheRowsAre)
 {
     auto *list = Make<TListBox>(0, 0, 120, 100);
-    list->Items().Add(QString(200, u'W')); // far wider than the list
+    list->Items().Add(String(std::u16string(200, u'W'))); // far wider than the list
     Form.Show();
     auto *widget = WidgetOf<QListWidget>(*list);
     QScrollBar *bar = widget->horizontalScrollBar();
@@ -208,7 +208,7 @@ TEST_F(StdCtrlsTest, HorizontalExtentIsTheScrollRangeWhateverTheRowsAre)
     }
     // The range stays when the list is laid out again.
     list->Perform(LB_SETHORIZONTALEXTENT, WPARAM(viewport + 300), 0);
-    list->Items().Add(QStringLiteral("x"));
+    list->Items().Add("x");
     widget->doItemsLayout();
     EXPECT_EQ(bar->maximum(), 300);
 }
@@ -216,10 +216,10 @@ TEST_F(StdCtrlsTest, HorizontalExtentIsTheScrollRangeWhateverTheRowsAre)
 TEST_F(StdCtrlsTest, CanvasMeasuresInTheListsFont)
 {
     auto *list = Make<TListBox>(0, 0, 100, 100);
-    const String text = QStringLiteral("C:/w/ファイル.txt");
+    const String text = "C:/w/ファイル.txt";
     list->Font().SetSize(10);
     const int at10 = list->Canvas().TextWidth(text);
-    EXPECT_EQ(at10, WidgetOf<QListWidget>(*list)->fontMetrics().horizontalAdvance(text));
+    EXPECT_EQ(at10, WidgetOf<QListWidget>(*list)->fontMetrics().horizontalAdvance(QtString(text)));
     list->Font().SetSize(20);
     EXPECT_GT(list->Canvas().TextWidth(text), at10);
     EXPECT_EQ(list->Canvas().TextWidth(String()), 0);

@@ -52,7 +52,7 @@ struct TFormEvents : TObject {
 TEST(StdCtrlsFormTest, ToolWindowThatStaysOnTopWithOnlyACloseButton)
 {
     TForm form(nullptr);
-    form.SetCaption(QStringLiteral("Ralvesto"));
+    form.SetCaption("Ralvesto");
     form.SetBorderStyle(bsSizeToolWin);
     form.SetFormStyle(fsStayOnTop);
     QWidget *widget = WidgetOf(form);
@@ -197,7 +197,7 @@ TEST(StdCtrlsFormTest, OnCreateFailureIsReportedAndTheFormCarriesOn)
         {
             SetOnCreate(TNotifyEvent::Bind<&TFailingForm::FormCreate>(this));
             DoCreate();
-            SetCaption(QStringLiteral("built"));
+            SetCaption("built");
         }
         void FormCreate(TObject *) { throw EWriteError(); }
     };
@@ -220,8 +220,9 @@ TEST(StdCtrlsFormTest, TitleIsTheExecutablesNameUpToItsFirstDotWithTheRestInLowe
         {"", ""},
     };
     for (const auto &[path, title] : cases)
-        EXPECT_EQ(TitleFromExeName(QString::fromUtf8(path)), QString::fromUtf8(title)) << path;
-    EXPECT_EQ(Application->Title(), TitleFromExeName(QCoreApplication::applicationFilePath()));
+        EXPECT_EQ(TitleFromExeName(path), title) << path;
+    EXPECT_EQ(Application->Title(),
+              TitleFromExeName(FromQtString(QCoreApplication::applicationFilePath())));
 }
 
 TEST(StdCtrlsFormTest, ErrorBoxAddsAFullStopAfterALastCharacterAboveTheFullStop)
@@ -237,7 +238,7 @@ TEST(StdCtrlsFormTest, ErrorBoxAddsAFullStopAfterALastCharacterAboveTheFullStop)
     TErrorBoxes boxes;
     for (const auto &[message, shown] : cases) {
         try {
-            throw Exception(QString::fromUtf8(message));
+            throw Exception(message);
         } catch (...) {
             Application->HandleException(nullptr);
         }
@@ -245,7 +246,7 @@ TEST(StdCtrlsFormTest, ErrorBoxAddsAFullStopAfterALastCharacterAboveTheFullStop)
     ASSERT_EQ(boxes.Items.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(boxes.Items[i].first, Application->Title());
-        EXPECT_EQ(boxes.Items[i].second, QString::fromUtf8(cases[i].second));
+        EXPECT_EQ(boxes.Items[i].second, cases[i].second);
     }
 }
 
@@ -264,10 +265,10 @@ TEST(StdCtrlsFormTest, TheRealErrorBoxHasTheErrorIconOneOkButtonAndTheTitle)
         text = box->text();
         box->accept();
     });
-    Application->ShowException(EFOpenError(QStringLiteral("/d/Ralvesto.ini"), QStringLiteral("x")));
+    Application->ShowException(EFOpenError("/d/Ralvesto.ini", "x"));
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, QMessageBox::Ok);
-    EXPECT_EQ(caption, Application->Title());
+    EXPECT_EQ(FromQtString(caption), Application->Title());
     EXPECT_EQ(text, "ファイル /d/Ralvesto.ini は開けません。 x ");
 }
 

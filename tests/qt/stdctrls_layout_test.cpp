@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/forms.h"
-#include "platform/qt/handles.h"
 #include "platform/core/stdctrls.h"
+#include "platform/qt/handles.h"
 
 namespace {
 
@@ -163,9 +163,9 @@ TEST(StdCtrlsLayoutTest, ChildrenFollowTheParentsFontUntilTheyGetTheirOwn)
     EXPECT_EQ(button->Font().Name(), "Tahoma");
     EXPECT_EQ(button->Font().Size(), 8);
 
-    form.Font().SetName(QStringLiteral("Noto Sans"));
+    form.Font().SetName("Noto Sans");
     list->Font().SetSize(10);
-    form.Font().SetName(QStringLiteral("DejaVu Sans"));
+    form.Font().SetName("DejaVu Sans");
     EXPECT_EQ(button->Font().Name(), "DejaVu Sans");
     EXPECT_TRUE(button->ParentFont());
     // A child with a font of its own keeps it, face and size.
