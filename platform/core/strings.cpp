@@ -125,8 +125,14 @@ int TStrings::Add(const String &text)
 
 int TStrings::IndexOf(const String &text) const
 {
+#ifdef _WIN32
+    const String sought = AnsiUpperCase(text);
+    const auto equal = [&sought](const String &row) { return AnsiUpperCase(row) == sought; };
+#else
+    const auto equal = [&text](const String &row) { return row == text; };
+#endif
     for (int i = 0; i < Count(); ++i) {
-        if (Get(i) == text)
+        if (equal(Get(i)))
             return i;
     }
     return -1;

@@ -48,7 +48,7 @@ protected:
     String Path = Dir.Path("list.txt");
 };
 
-TEST_F(StringList, EditsInOrderAndFindsExactly)
+TEST_F(StringList, EditsInOrderAndFindsAsFileNamesCompare)
 {
     TStringList list;
     EXPECT_EQ(list.Add("b"), 0);
@@ -57,7 +57,11 @@ TEST_F(StringList, EditsInOrderAndFindsExactly)
     list.Insert(3, "b");
     EXPECT_EQ(LinesOf(list), (TLines{"a", "b", "Report.txt", "b"}));
     EXPECT_EQ(list.IndexOf("b"), 1);
+#ifdef _WIN32
+    EXPECT_EQ(list.IndexOf("REPORT.txt"), 2);
+#else
     EXPECT_EQ(list.IndexOf("report.txt"), -1);
+#endif
     list.Delete(1);
     EXPECT_EQ(LinesOf(list), (TLines{"a", "Report.txt", "b"}));
     list.Clear();
