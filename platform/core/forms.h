@@ -47,8 +47,8 @@ public:
     // area of one screen (the screen less the desktop's panels).
     bool TitleBarOnScreen() const;
     // Before the window is first shown: leaves its place to the window system,
-    // which chooses it at the showing, as for a new window. Left and Top read 0
-    // until then.
+    // which chooses it as for a new window. Left and Top read 0 until it has
+    // chosen (on Linux at the showing, on Windows at once).
     void SetDefaultPlace();
 
     // Raises OnCloseQuery and gives whether the form may close.
