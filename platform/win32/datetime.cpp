@@ -52,6 +52,7 @@ String Format(TFormatCall call, const String &picture, const TDateTime &value)
 
 TFormatSettings TFormatSettings::Create()
 {
+    // LOCALE_STIMEFORMAT is LOCALE_SLONGTIME's older name, the one MinGW knows.
     return {LocaleInfo(LOCALE_SSHORTDATE), LocaleInfo(LOCALE_STIMEFORMAT)};
 }
 
