@@ -91,7 +91,8 @@ struct ULARGE_INTEGER {
 };
 using PULARGE_INTEGER = ULARGE_INTEGER *;
 // The sizes of the file system that holds the folder (statvfs); each pointer
-// may be null. False when it cannot answer, with errno kept.
+// may be null. False when it cannot answer, with errno kept, and for a
+// relative name: a drive here is a folder from the root.
 BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                          PULARGE_INTEGER lpTotalNumberOfBytes,
                          PULARGE_INTEGER lpTotalNumberOfFreeBytes);

@@ -482,7 +482,15 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAva
 {
     TBytes name;
     struct statvfs status {};
-    if (!NativeName(lpDirectoryName, name) || ::statvfs(name.c_str(), &status) != 0)
+    if (!NativeName(lpDirectoryName, name))
+        return false;
+    // A drive here is a folder from the root: a relative name ("C:\\") names
+    // none, whatever the current folder holds.
+    if (name.empty() || name[0] != '/') {
+        errno = EINVAL;
+        return false;
+    }
+    if (::statvfs(name.c_str(), &status) != 0)
         return false;
     const std::uint64_t unit = status.f_frsize;
     if (lpFreeBytesAvailableToCaller)

@@ -132,6 +132,20 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
     }
 }
 
+// A drive letter names no volume here, not even when the current folder holds
+// a folder whose name is the letter's root.
+TEST_F(DriveAndFile, ADriveLetterIsNeverReady)
+{
+    const String former = CurrentFolder();
+    ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
+    ASSERT_EQ(::mkdir("C:\\", 0700), 0);
+    const bool ready = IsDriveReady("C:\\data.txt");
+    const bool lower = IsDriveReady("c:\\data.txt");
+    ASSERT_TRUE(SetCurrentFolder(former));
+    EXPECT_FALSE(ready);
+    EXPECT_FALSE(lower);
+}
+
 TEST_F(DriveAndFile, ExtremeNamesGiveAnswersNotCrashes)
 {
     // 255 bytes is the longest name the file system takes.
