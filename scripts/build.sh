@@ -20,7 +20,7 @@ case $kind in
     sanitize) dir=$root/build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DRALVESTO_SANITIZE=ON -DRALVESTO_BENCH=OFF "$werror") ;;
     fuzz) dir=$root/build-fuzz; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DRALVESTO_FUZZ=ON "$werror") ;;
     core) dir=$root/build-core; flags=(-DCMAKE_BUILD_TYPE=Release -DRALVESTO_GUI=OFF -DRALVESTO_BENCH=OFF "$werror") ;;
-    windows) dir=$root/build-windows; flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DRALVESTO_BENCH=OFF "$werror") ;;
+    windows) dir=$root/build-windows; flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DRALVESTO_BENCH=ON "$werror") ;;
     *) echo "usage: $0 [release|program|sanitize|fuzz|core|windows]" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null

@@ -87,6 +87,10 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     }
     const int runs = std::max(1, _wtoi(argv[1]));
+    // A window of our own for the whole run keeps the desktop up, so that no
+    // run pays for starting it (Wine ends its desktop once the last window goes).
+    HWND keeper = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
     const std::vector<std::wstring> programs(argv + 2, argv + argc);
     std::vector<std::vector<double>> times(programs.size()), peaks(programs.size());
     for (int run = 0; run < runs; ++run) {
@@ -100,6 +104,7 @@ int wmain(int argc, wchar_t **argv)
             peaks[i].push_back(sample.PeakMiB);
         }
     }
+    DestroyWindow(keeper);
     const double baseTime = Median(times[0]);
     const double basePeak = Median(peaks[0]);
     std::printf("%-32s %12s %14s %10s %10s\n", "program", "start (ms)", "peak (MiB)", "time ×",
