@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/core/datetime.h"
@@ -57,7 +56,12 @@ protected:
     void SetUp() override
     {
         FSavedFormats = FormatSettings();
+        // Year/month/day and 24-hour time, in the system's own pictures.
+#ifdef _WIN32
+        FormatSettings() = {"yyyy/MM/dd", "HH:mm:ss"};
+#else
         FormatSettings() = {"%Y/%m/%d", "%H:%M:%S"};
+#endif
         SetClockReadings({FirstTime});
     }
 
@@ -80,6 +84,8 @@ protected:
 
     String Path(const String &name) const { return FDir.Path(name); }
 
+    // Paths are named relative to the temporary folder, '/' between levels.
+
     // Creates the file (and its folders) holding `content`; gives its full path.
     String MakeFile(const String &name, TByteView content = "x")
     {
@@ -88,6 +94,17 @@ protected:
         const String path = Path(name);
         WriteBytes(path, content);
         return path;
+    }
+
+    // A file whose name holds a line break; on Windows, which takes no control
+    // characters in names, only its path.
+    String MakeBrokenFile(const String &name)
+    {
+#ifdef _WIN32
+        return Path(name);
+#else
+        return MakeFile(name);
+#endif
     }
 
     // Creates the folder and those missing above it; gives its full path.
@@ -104,8 +121,7 @@ protected:
     // Whether anything stands at the path.
     static bool Exists(const String &path)
     {
-        struct stat status {};
-        return ::stat(NativePath(path).c_str(), &status) == 0;
+        return EntryExists(path);
     }
 
     // The content of the file at the path, or "<none>" when there is no file.
@@ -118,10 +134,16 @@ protected:
         }
     }
 
-    void Drop(std::initializer_list<String> paths) { FSwap.DropDstFileDrop(ListOf(paths)); }
+    void Drop(std::initializer_list<String> paths)
+    {
+        FSwap.DropDstFileDrop(ListOf(paths));
+    }
 
     // Pairs the two files: `row0` ends up on top.
-    void Pair(const String &row0, const String &row1) { Drop({row1, row0}); }
+    void Pair(const String &row0, const String &row1)
+    {
+        Drop({row1, row0});
+    }
 
     TTempFolder FDir;
     TStringList FPairList;
