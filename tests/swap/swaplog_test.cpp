@@ -119,11 +119,14 @@ TEST_F(SwapLogTest, WithTheLogOffALockedLogIsNotEvenRead)
 {
     const TBytes before = Bom + "kept\r\n";
     MakeFile("data/Ralvesto.log", before);
-    THeldFile held(LogPath(), THold::Exclusive);
     FView.Log = false;
     PairTwoFiles();
-
-    EXPECT_NO_THROW(FSwap.BtnExecuteClick());
+    {
+        THeldFile held(LogPath(), THold::Exclusive);
+        EXPECT_NO_THROW(FSwap.BtnExecuteClick());
+    }
+    // Looked at once it is let go: on Windows nobody reads beside an
+    // exclusive holder.
     EXPECT_EQ(Content(LogPath()), before);
 }
 

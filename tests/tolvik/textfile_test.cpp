@@ -188,10 +188,14 @@ TEST_F(TextFile, SaveLeavesAFileThatAnotherProcessHoldsUntouched)
     TStringList list;
     list.Add("new");
     for (THold kind : {THold::Shared, THold::Exclusive}) {
-        const THeldFile holder(path, kind);
-        ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
-        EXPECT_FALSE(SaveStringsToFile(list, path, TEncoding::ANSI()));
-        ExpectReset();
+        {
+            const THeldFile holder(path, kind);
+            ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
+            EXPECT_FALSE(SaveStringsToFile(list, path, TEncoding::ANSI()));
+            ExpectReset();
+        }
+        // Looked at once it is let go: on Windows nobody reads beside an
+        // exclusive holder.
         EXPECT_EQ(ModifiedTime(path), 1000000000);
         EXPECT_EQ(ReadBytes(path), "old\r\n");
     }
