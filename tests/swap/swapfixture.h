@@ -82,9 +82,12 @@ protected:
         });
     }
 
-    String Path(const String &name) const { return FDir.Path(name); }
-
-    // Paths are named relative to the temporary folder, '/' between levels.
+    // The full path of a name relative to the temporary folder, '/' between
+    // its levels.
+    String Path(const String &name) const
+    {
+        return FDir.Path(name);
+    }
 
     // Creates the file (and its folders) holding `content`; gives its full path.
     String MakeFile(const String &name, TByteView content = "x")
