@@ -226,9 +226,10 @@ void SetMode(const String &path, mode_t mode)
 }
 
 // Linux's mode bits make the folders that cannot be synced. Renames that are
-// not synced could vanish in a power cut while the log claims them. Each renamed file's folder is
-// synced before the entry is written; a folder that can be neither opened nor synced through its
-// file fails the click with a write error after the result line, and nothing is logged.
+// not synced could vanish in a power cut while the log claims them. Each
+// renamed file's folder is synced before the entry is written; a folder that
+// can be neither opened nor synced through its file fails the click with a
+// write error after the result line, and nothing is logged.
 TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
 {
     const struct {
@@ -275,7 +276,6 @@ TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
         }
     }
 }
-
 #endif
 
 } // namespace
