@@ -160,10 +160,8 @@ TEST_F(PairListTest, EveryKindOfLineBreakInTheNameSkipsAnExistingFile)
         {"line separator", u'\u2028'},
         {"paragraph separator", u'\u2029'},
     };
-#ifndef _WIN32
-    // Windows takes no control characters in names.
-    cases.insert(cases.begin(), {{"carriage return", u'\r'}, {"line feed", u'\n'}});
-#endif
+    if (ControlCharactersInNames)
+        cases.insert(cases.begin(), {{"carriage return", u'\r'}, {"line feed", u'\n'}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const String broken = MakeFile("line" + String(c.lineBreak) + "break.txt");

@@ -14,6 +14,16 @@
 #include "swap/nameswap.h"
 #include "tests/support/tempfolder.h"
 
+#ifdef _WIN32
+// Year/month/day and 24-hour time, in the system's own pictures.
+inline const TFormatSettings FixedFormats{"yyyy/MM/dd", "HH:mm:ss"};
+// Windows takes no control characters in names.
+constexpr bool ControlCharactersInNames = false;
+#else
+inline const TFormatSettings FixedFormats{"%Y/%m/%d", "%H:%M:%S"};
+constexpr bool ControlCharactersInNames = true;
+#endif
+
 class TFakeView : public TNameSwapView {
 public:
     void SetClearEnabled(bool value) override { Clear = value; }
@@ -56,12 +66,7 @@ protected:
     void SetUp() override
     {
         FSavedFormats = FormatSettings();
-        // Year/month/day and 24-hour time, in the system's own pictures.
-#ifdef _WIN32
-        FormatSettings() = {"yyyy/MM/dd", "HH:mm:ss"};
-#else
-        FormatSettings() = {"%Y/%m/%d", "%H:%M:%S"};
-#endif
+        FormatSettings() = FixedFormats;
         SetClockReadings({FirstTime});
     }
 
@@ -84,10 +89,7 @@ protected:
 
     // The full path of a name relative to the temporary folder, '/' between
     // its levels.
-    String Path(const String &name) const
-    {
-        return FDir.Path(name);
-    }
+    String Path(const String &name) const { return FDir.Path(name); }
 
     // Creates the file (and its folders) holding `content`; gives its full path.
     String MakeFile(const String &name, TByteView content = "x")
@@ -99,15 +101,11 @@ protected:
         return path;
     }
 
-    // A file whose name holds a line break; on Windows, which takes no control
-    // characters in names, only its path.
+    // A file whose name holds a line break; where names take no control
+    // characters, only its path.
     String MakeBrokenFile(const String &name)
     {
-#ifdef _WIN32
-        return Path(name);
-#else
-        return MakeFile(name);
-#endif
+        return ControlCharactersInNames ? MakeFile(name) : Path(name);
     }
 
     // Creates the folder and those missing above it; gives its full path.
@@ -122,10 +120,7 @@ protected:
     }
 
     // Whether anything stands at the path.
-    static bool Exists(const String &path)
-    {
-        return EntryExists(path);
-    }
+    static bool Exists(const String &path) { return EntryExists(path); }
 
     // The content of the file at the path, or "<none>" when there is no file.
     static TBytes Content(const String &path)
@@ -137,16 +132,10 @@ protected:
         }
     }
 
-    void Drop(std::initializer_list<String> paths)
-    {
-        FSwap.DropDstFileDrop(ListOf(paths));
-    }
+    void Drop(std::initializer_list<String> paths) { FSwap.DropDstFileDrop(ListOf(paths)); }
 
     // Pairs the two files: `row0` ends up on top.
-    void Pair(const String &row0, const String &row1)
-    {
-        Drop({row1, row0});
-    }
+    void Pair(const String &row0, const String &row1) { Drop({row1, row0}); }
 
     TTempFolder FDir;
     TStringList FPairList;
