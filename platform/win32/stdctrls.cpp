@@ -118,7 +118,10 @@ void TListBox::CreateWnd()
     FSavedRows.clear();
     if (FSavedIndex >= 0)
         Send(*this, LB_SETCURSEL, WPARAM(FSavedIndex));
-    Send(*this, LB_SETHORIZONTALEXTENT, WPARAM(FSavedExtent));
+    // Only a re-created list box gets its former extent back: a new one has
+    // none, and its window procedure chain sees no extent that nobody set.
+    if (FSavedExtent > 0)
+        Send(*this, LB_SETHORIZONTALEXTENT, WPARAM(FSavedExtent));
 }
 
 void TListBox::SaveWindowState()

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include "platform/core/nativename.h"
 #include "tests/support/rawnames.h"
@@ -78,4 +79,35 @@ std::vector<String> FolderEntries(const String &folder)
     for (const TBytes &name : names)
         entries.push_back(FromNativeName(name));
     return entries;
+}
+
+bool EntryExists(const String &path)
+{
+    struct stat status {};
+    return ::stat(NativePath(path).c_str(), &status) == 0;
+}
+
+bool RemoveFile(const String &path)
+{
+    return ::unlink(NativePath(path).c_str()) == 0;
+}
+
+void EmptyFolder(const String &folder)
+{
+    RemoveRawContents(NativePath(folder));
+}
+
+std::int64_t ModifiedTime(const String &path)
+{
+    struct stat status {};
+    if (::stat(NativePath(path).c_str(), &status) != 0)
+        throw std::runtime_error("cannot look at " + Utf8(path));
+    return status.st_mtim.tv_sec;
+}
+
+void SetModifiedTime(const String &path, std::int64_t seconds)
+{
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    if (::utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set the time of " + Utf8(path));
 }

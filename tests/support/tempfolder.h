@@ -1,6 +1,7 @@
 // Test helpers for real files: a fresh temporary folder, raw bytes in and out.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/types.h"
@@ -14,7 +15,8 @@ public:
     TTempFolder(const TTempFolder &) = delete;
     TTempFolder &operator=(const TTempFolder &) = delete;
 
-    // The folder itself (no trailing separator), or a name inside it.
+    // The folder itself (no trailing separator), or a name inside it; '/' in
+    // the name separates its levels (on Windows written as '\\').
     String Path(const String &name = String()) const;
 
 private:
@@ -33,3 +35,13 @@ void WriteBytes(const String &path, TByteView bytes);
 // by their bytes (on Windows by their UTF-16 units); throws when the folder
 // cannot be listed.
 std::vector<String> FolderEntries(const String &folder);
+// Whether anything stands at the path: a file or a folder.
+bool EntryExists(const String &path);
+// Removes the file; false when it cannot.
+bool RemoveFile(const String &path);
+// Removes everything inside the folder, read-only or closed files and folders too.
+void EmptyFolder(const String &folder);
+// The file's time of last change, in seconds since 1970 (UTC); it throws
+// std::runtime_error when the time cannot be read or set.
+std::int64_t ModifiedTime(const String &path);
+void SetModifiedTime(const String &path, std::int64_t seconds);

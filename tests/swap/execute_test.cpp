@@ -3,9 +3,11 @@
 #include <map>
 
 #include "platform/core/files.h"
-#include "platform/posix/renamestrategy.h"
-#include "tests/support/rawnames.h"
 #include "tests/swap/swapfixture.h"
+
+#ifndef _WIN32
+#include "platform/posix/renamestrategy.h"
+#endif
 
 namespace {
 
@@ -15,11 +17,13 @@ const String Failure = "失敗しました";
 
 class ExecuteTest : public SwapTest {
 protected:
+#ifndef _WIN32
     void TearDown() override
     {
         SetRenameStrategy(TRenameStrategy::Auto);
         SwapTest::TearDown();
     }
+#endif
 
     // Every file under the temporary folder, by its path relative to it.
     std::map<String, TBytes> Files() const
@@ -28,6 +32,9 @@ protected:
         AddFiles(files, String());
         return files;
     }
+
+    // Runs every case of the table in turn in the emptied folder.
+    void CheckSwapCases();
 
 private:
     void AddFiles(std::map<String, TBytes> &files, const String &folder) const
@@ -60,15 +67,11 @@ const SwapCase SwapCases[] = {
     {"new path 1 taken", "a.txt", "b.doc", "a.doc", "b.txt", "b.doc.temp", false, false},
 };
 
-// Each case runs with every rename strategy: no step may replace a file.
-class SwapTableTest : public ExecuteTest, public testing::WithParamInterface<TRenameStrategy> {};
-
-TEST_P(SwapTableTest, WhereEachFileStands)
+void ExecuteTest::CheckSwapCases()
 {
-    SetRenameStrategy(GetParam());
     for (const SwapCase &c : SwapCases) {
         SCOPED_TRACE(c.name);
-        RemoveRawContents(NativePath(FDir.Path()));
+        EmptyFolder(FDir.Path());
         const String path0 = MakeFile(c.path0, "file 0");
         const String path1 = MakeFile(c.path1, "file 1");
         if (c.blocker)
@@ -91,6 +94,22 @@ TEST_P(SwapTableTest, WhereEachFileStands)
     }
 }
 
+#ifdef _WIN32
+// MoveFileW itself, the system's one way to rename.
+TEST_F(ExecuteTest, WhereEachFileStands)
+{
+    CheckSwapCases();
+}
+#else
+// Each case runs with every rename strategy: no step may replace a file.
+class SwapTableTest : public ExecuteTest, public testing::WithParamInterface<TRenameStrategy> {};
+
+TEST_P(SwapTableTest, WhereEachFileStands)
+{
+    SetRenameStrategy(GetParam());
+    CheckSwapCases();
+}
+
 INSTANTIATE_TEST_SUITE_P(Strategies, SwapTableTest,
                          testing::Values(TRenameStrategy::Auto, TRenameStrategy::LinkUnlink,
                                          TRenameStrategy::CheckedRename),
@@ -105,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Strategies, SwapTableTest,
                              }
                              return "Unknown";
                          });
+#endif
 
 TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
 {

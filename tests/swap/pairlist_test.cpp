@@ -1,6 +1,4 @@
 // Drops onto the pair list, the button decisions, the preview and Clear.
-#include <unistd.h>
-
 #include "platform/core/files.h"
 #include "tests/swap/swapfixture.h"
 
@@ -49,7 +47,7 @@ TEST_F(PairListTest, DroppingAListedFileAgainKeepsTheOrderButRecomputes)
     Drop({a});
     Drop({b});
     FPreviewList.Add("成功しました(earlier)");
-    ASSERT_EQ(::unlink(NativePath(b).c_str()), 0);
+    ASSERT_TRUE(RemoveFile(b));
 
     Drop({a});
 
@@ -59,6 +57,20 @@ TEST_F(PairListTest, DroppingAListedFileAgainKeepsTheOrderButRecomputes)
     EXPECT_TRUE(Rows(FPreviewList).empty());
 }
 
+#ifdef _WIN32
+// Windows names ignore letter case: another spelling of a listed file is that
+// file, not a second one.
+TEST_F(PairListTest, PathsAreComparedWithoutCaseSoOtherLetterCaseIsTheSameFile)
+{
+    const String lower = MakeFile("report.txt");
+    Drop({lower});
+    Drop({Path("REPORT.TXT")});
+
+    EXPECT_EQ(Rows(FPairList), std::vector<String>{lower});
+    EXPECT_FALSE(FView.Execute);
+}
+#else
+// Linux's names keep letter case apart.
 TEST_F(PairListTest, PathsAreComparedExactlySoOtherLetterCaseIsAnotherFile)
 {
     const String lower = MakeFile("report.txt", "lower");
@@ -74,6 +86,7 @@ TEST_F(PairListTest, PathsAreComparedExactlySoOtherLetterCaseIsAnotherFile)
     Drop({Path("REPORT.txt")});
     EXPECT_EQ(Rows(FPairList), (std::vector<String>{upper, lower}));
 }
+#endif
 
 TEST_F(PairListTest, TwoDroppedTogetherReplaceThePairSecondOnTop)
 {
@@ -97,8 +110,8 @@ TEST_F(PairListTest, TwoDroppedTogetherSkipWhatIsNotAPlainFile)
 {
     const String file = MakeFile("a.txt");
     const String folder = MakeFolder("folder");
-    const String broken = MakeFile("line\nbreak.txt");
-    const String carriage = MakeFile("carriage\rreturn.txt");
+    const String broken = MakeBrokenFile("line\nbreak.txt");
+    const String carriage = MakeBrokenFile("carriage\rreturn.txt");
     struct Case {
         const char *name;
         String first, second;
@@ -126,7 +139,7 @@ TEST_F(PairListTest, TwoDroppedTogetherSkipWhatIsNotAPlainFile)
 
 TEST_F(PairListTest, ASingleFolderOrBrokenPathIsSkipped)
 {
-    for (const String &path : {MakeFolder("folder"), MakeFile("a\nb.txt"), Path("missing")}) {
+    for (const String &path : {MakeFolder("folder"), MakeBrokenFile("a\nb.txt"), Path("missing")}) {
         Drop({path});
         EXPECT_TRUE(Rows(FPairList).empty()) << path;
         EXPECT_FALSE(FView.Clear);
@@ -138,15 +151,18 @@ TEST_F(PairListTest, ASingleFolderOrBrokenPathIsSkipped)
 TEST_F(PairListTest, EveryKindOfLineBreakInTheNameSkipsAnExistingFile)
 {
     const String file = MakeFile("a.txt");
-    const struct {
+    struct Case {
         const char *name;
         char16_t lineBreak;
-    } cases[] = {
-        {"carriage return", u'\r'},         {"line feed", u'\n'},
-        {"next line (NEL)", u'\u0085'},     {"line separator", u'\u2028'},
+    };
+    std::vector<Case> cases = {
+        {"next line (NEL)", u'\u0085'},
+        {"line separator", u'\u2028'},
         {"paragraph separator", u'\u2029'},
     };
-    for (const auto &c : cases) {
+    if (ControlCharactersInNames)
+        cases.insert(cases.begin(), {{"carriage return", u'\r'}, {"line feed", u'\n'}});
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const String broken = MakeFile("line" + String(c.lineBreak) + "break.txt");
         ASSERT_TRUE(FileExists(broken));
@@ -174,7 +190,7 @@ TEST_F(PairListTest, NoneOrThreeDroppedLeaveThePairButRecompute)
     EXPECT_TRUE(FView.Execute);
     EXPECT_EQ(FPreviewList.Count(), 2);
 
-    ASSERT_EQ(::unlink(NativePath(a).c_str()), 0);
+    ASSERT_TRUE(RemoveFile(a));
     Drop({MakeFile("c.txt"), MakeFile("d.txt"), MakeFile("e.txt")});
     EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
@@ -191,7 +207,7 @@ TEST_F(PairListTest, PreviewNames)
         const char *new0, *new1;
         bool execute;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         // Same base name in one folder: each would get its own name back.
         {"s/a.txt", "s/a.doc", "s/a.txt", "s/a.doc", false},
         // Base names that differ in letter case only are different names.
@@ -201,10 +217,13 @@ TEST_F(PairListTest, PreviewNames)
         {"n/README", "n/notes.txt", "n/notes", "n/README.txt", true},
         {"t/archive.tar.gz", "t/x.doc", "t/x.gz", "t/archive.tar.doc", true},
         {"p/.profile", "p/x.txt", "p/x.profile", "p/.txt", true},
-        // A dot in a folder name never counts; '\' and ':' are ordinary characters.
+        // A dot in a folder name never counts.
         {"d.old/name", "e/x.y.txt", "d.old/x.y", "e/name.txt", true},
-        {"w/C:a\\b.txt", "w/c.doc", "w/c.txt", "w/C:a\\b.doc", true},
     };
+#ifndef _WIN32
+    // On Linux '\' and ':' are ordinary characters of a name.
+    cases.push_back({"w/C:a\\b.txt", "w/c.doc", "w/c.txt", "w/C:a\\b.doc", true});
+#endif
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row0);
         Pair(MakeFile(c.row0), MakeFile(c.row1));

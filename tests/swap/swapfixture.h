@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/core/datetime.h"
@@ -14,6 +13,16 @@
 #include "platform/core/strings.h"
 #include "swap/nameswap.h"
 #include "tests/support/tempfolder.h"
+
+#ifdef _WIN32
+// Year/month/day and 24-hour time, in the system's own pictures.
+inline const TFormatSettings FixedFormats{"yyyy/MM/dd", "HH:mm:ss"};
+// Windows takes no control characters in names.
+constexpr bool ControlCharactersInNames = false;
+#else
+inline const TFormatSettings FixedFormats{"%Y/%m/%d", "%H:%M:%S"};
+constexpr bool ControlCharactersInNames = true;
+#endif
 
 class TFakeView : public TNameSwapView {
 public:
@@ -57,7 +66,7 @@ protected:
     void SetUp() override
     {
         FSavedFormats = FormatSettings();
-        FormatSettings() = {"%Y/%m/%d", "%H:%M:%S"};
+        FormatSettings() = FixedFormats;
         SetClockReadings({FirstTime});
     }
 
@@ -78,6 +87,8 @@ protected:
         });
     }
 
+    // The full path of a name relative to the temporary folder, '/' between
+    // its levels.
     String Path(const String &name) const { return FDir.Path(name); }
 
     // Creates the file (and its folders) holding `content`; gives its full path.
@@ -88,6 +99,13 @@ protected:
         const String path = Path(name);
         WriteBytes(path, content);
         return path;
+    }
+
+    // A file whose name holds a line break; where names take no control
+    // characters, only its path.
+    String MakeBrokenFile(const String &name)
+    {
+        return ControlCharactersInNames ? MakeFile(name) : Path(name);
     }
 
     // Creates the folder and those missing above it; gives its full path.
@@ -102,11 +120,7 @@ protected:
     }
 
     // Whether anything stands at the path.
-    static bool Exists(const String &path)
-    {
-        struct stat status {};
-        return ::stat(NativePath(path).c_str(), &status) == 0;
-    }
+    static bool Exists(const String &path) { return EntryExists(path); }
 
     // The content of the file at the path, or "<none>" when there is no file.
     static TBytes Content(const String &path)

@@ -1,22 +1,26 @@
 // The log entry of a successful swap, and what keeps it from claiming a swap
 // that the disk does not hold.
-#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <future>
 #include <memory>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
 #include "swap/swaplog.h"
 #include "tests/support/heldfile.h"
-#include "tests/support/rawnames.h"
-#include "tests/support/unprivileged.h"
+#include "tests/support/systemerrors.h"
 #include "tests/swap/swapfixture.h"
 #include "tolvik/tolvik.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/rawnames.h"
+#include "tests/support/unprivileged.h"
+#endif
 
 namespace {
 
@@ -28,7 +32,7 @@ protected:
     {
         SwapTest::SetUp();
         FSavedDataPath = UserDataPath;
-        UserDataPath = MakeFolder("data") + u'/';
+        UserDataPath = MakeFolder("data") + PathDelimiter();
         FView.Log = true;
         // The result line reads the clock first, the log entry second.
         SetClockReadings({FirstTime, {2024, 3, 5, 14, 7, 10, 0}, {2024, 3, 5, 14, 7, 11, 0}});
@@ -115,11 +119,14 @@ TEST_F(SwapLogTest, WithTheLogOffALockedLogIsNotEvenRead)
 {
     const TBytes before = Bom + "kept\r\n";
     MakeFile("data/Ralvesto.log", before);
-    THeldFile held(LogPath(), THold::Exclusive);
     FView.Log = false;
     PairTwoFiles();
-
-    EXPECT_NO_THROW(FSwap.BtnExecuteClick());
+    {
+        THeldFile held(LogPath(), THold::Exclusive);
+        EXPECT_NO_THROW(FSwap.BtnExecuteClick());
+    }
+    // Looked at once it is let go: on Windows nobody reads beside an
+    // exclusive holder.
     EXPECT_EQ(Content(LogPath()), before);
 }
 
@@ -203,8 +210,8 @@ TEST_F(SwapLogTest, AFolderLockThatIsNeverReleasedEndsTheWaitWithAnError)
         click.get();
         ADD_FAILURE() << "no error";
     } catch (const EFOpenError &e) {
-        EXPECT_EQ(e.Message(), "ファイル " + LogPath() + " は開けません。 " +
-                                   SystemErrorText(EWOULDBLOCK) + u' ');
+        EXPECT_EQ(e.Message(),
+                  "ファイル " + LogPath() + " は開けません。 " + SystemErrorText(HeldError) + u' ');
     }
     EXPECT_EQ(Content(LogPath()), "kept");
     EXPECT_EQ(Content(FNewA), "x");
@@ -212,15 +219,17 @@ TEST_F(SwapLogTest, AFolderLockThatIsNeverReleasedEndsTheWaitWithAnError)
     EXPECT_TRUE(FView.Execute);
 }
 
+#ifndef _WIN32
 void SetMode(const String &path, mode_t mode)
 {
     ASSERT_EQ(::chmod(NativePath(path).c_str(), mode), 0) << path;
 }
 
-// Renames that are not synced could vanish in a power cut while the log claims
-// them. Each renamed file's folder is synced before the entry is written; a
-// folder that can be neither opened nor synced through its file fails the
-// click with a write error after the result line, and nothing is logged.
+// Linux's mode bits make the folders that cannot be synced. Renames that are
+// not synced could vanish in a power cut while the log claims them. Each
+// renamed file's folder is synced before the entry is written; a folder that
+// can be neither opened nor synced through its file fails the click with a
+// write error after the result line, and nothing is logged.
 TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
 {
     const struct {
@@ -267,5 +276,6 @@ TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
         }
     }
 }
+#endif
 
 } // namespace

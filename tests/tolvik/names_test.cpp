@@ -1,12 +1,15 @@
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/files.h"
 #include "platform/core/nativename.h"
+#endif
+
+#include "platform/core/files.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
@@ -46,6 +49,8 @@ TEST(ExtractBaseName, WindowsStyle)
                                         });
 }
 
+#ifndef _WIN32
+// On Windows the native style is the Windows style above.
 TEST(ExtractBaseName, NativeStyle)
 {
     CheckBaseNames(TPathStyle::Native, {
@@ -61,6 +66,7 @@ TEST(ExtractBaseName, NativeStyle)
                                            {u"", u""},
                                        });
 }
+#endif
 
 TEST(LastCharPos, FindsTheLastSingleCharacterOrdinally)
 {
@@ -97,13 +103,6 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
     WriteBytes(Dir.Path("data.txt"), "x");
     WriteBytes(Dir.Path("held.txt"), "x");
     ASSERT_TRUE(CreateDir(Dir.Path("folder")));
-    ASSERT_EQ(::mkfifo(NativePath(Dir.Path("fifo")).c_str(), 0600), 0);
-    ASSERT_EQ(
-        ::symlink(NativePath(Dir.Path("data.txt")).c_str(), NativePath(Dir.Path("live")).c_str()),
-        0);
-    ASSERT_EQ(::symlink(NativePath(Dir.Path("gone.txt")).c_str(),
-                        NativePath(Dir.Path("dangling")).c_str()),
-              0);
     const THeldFile holder(Dir.Path("held.txt"), THold::Exclusive);
 
     struct Case {
@@ -111,20 +110,33 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
         bool ready;
         bool exists;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"", false, false},
         // Relative paths name no ready volume, even when the file is there.
         {"data.txt", false, false},
-        {"./data.txt", false, false},
+        {String(".") + PathDelimiter() + "data.txt", false, false},
         {Dir.Path("data.txt"), true, true},
         {Dir.Path("folder"), true, false},
         {Dir.Path("missing"), true, false},
         {Dir.Path("missing/data.txt"), true, false},
-        {Dir.Path("dangling"), true, false},
-        {Dir.Path("live"), true, true},
         {Dir.Path("held.txt"), true, true},
-        {Dir.Path("fifo"), true, false},
     };
+#ifndef _WIN32
+    // Linux's links and FIFOs (on Windows a link needs a right that users
+    // seldom have, and there are no FIFOs in folders).
+    ASSERT_EQ(::mkfifo(NativePath(Dir.Path("fifo")).c_str(), 0600), 0);
+    ASSERT_EQ(
+        ::symlink(NativePath(Dir.Path("data.txt")).c_str(), NativePath(Dir.Path("live")).c_str()),
+        0);
+    ASSERT_EQ(::symlink(NativePath(Dir.Path("gone.txt")).c_str(),
+                        NativePath(Dir.Path("dangling")).c_str()),
+              0);
+    cases.insert(cases.end(), {
+                                  {Dir.Path("dangling"), true, false},
+                                  {Dir.Path("live"), true, true},
+                                  {Dir.Path("fifo"), true, false},
+                              });
+#endif
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(IsDriveReady(c.path), c.ready);
@@ -132,8 +144,10 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
     }
 }
 
-// A drive letter names no volume here, not even when the current folder holds
-// a folder whose name is the letter's root.
+#ifndef _WIN32
+// A drive letter names no volume on Linux, not even when the current folder
+// holds a folder whose name is the letter's root. Windows asks its real drives
+// (tests/win32/tolvik).
 TEST_F(DriveAndFile, ADriveLetterIsNeverReady)
 {
     const String former = CurrentFolder();
@@ -145,6 +159,7 @@ TEST_F(DriveAndFile, ADriveLetterIsNeverReady)
     EXPECT_FALSE(ready);
     EXPECT_FALSE(lower);
 }
+#endif
 
 TEST_F(DriveAndFile, ExtremeNamesGiveAnswersNotCrashes)
 {
@@ -156,11 +171,13 @@ TEST_F(DriveAndFile, ExtremeNamesGiveAnswersNotCrashes)
 
     String deep = Dir.Path();
     while (deep.Length() <= PATH_MAX)
-        deep += u'/' + std::u16string(200, u'd');
+        deep += PathDelimiter() + std::u16string(200, u'd');
     EXPECT_FALSE(FileExistsOnReadyDrive(deep));
 
-    // A name on disk that is no valid UTF-8: found exactly when its decoded
-    // text leads back to its bytes; an answer, never a crash.
+#ifndef _WIN32
+    // Linux's names are bytes. A name on disk that is no valid UTF-8: found
+    // exactly when its decoded text leads back to its bytes; an answer, never
+    // a crash.
     const TBytes raw = NativePath(Dir.Path()) + "/bad\xFF\xFE.txt";
     const int fd = ::open(raw.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
@@ -169,6 +186,7 @@ TEST_F(DriveAndFile, ExtremeNamesGiveAnswersNotCrashes)
     const bool found = FileExistsOnReadyDrive(decoded);
     ::unlink(raw.c_str());
     EXPECT_EQ(found, NativeName(decoded) == raw);
+#endif
 }
 
 } // namespace

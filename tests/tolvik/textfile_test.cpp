@@ -1,17 +1,22 @@
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
+#include "tests/support/heldfile.h"
+#include "tests/support/systemerrors.h"
+#include "tests/support/tempfolder.h"
+#include "tolvik/tolvik.h"
+
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "tests/support/faults/syscallfaults.h"
 #include "tests/support/filesizelimit.h"
-#include "tests/support/heldfile.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/unprivileged.h"
-#include "tolvik/tolvik.h"
+#endif
 
 namespace {
 
@@ -178,19 +183,20 @@ TEST_F(TextFile, SaveLeavesAFileThatAnotherProcessHoldsUntouched)
     const String path = Dir.Path("held.txt");
     WriteBytes(path, "old\r\n");
     // Back-date the file so that any rewrite would show in its time stamp.
-    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, NativePath(path).c_str(), past, 0), 0);
+    SetModifiedTime(path, 1000000000);
 
     TStringList list;
     list.Add("new");
     for (THold kind : {THold::Shared, THold::Exclusive}) {
-        const THeldFile holder(path, kind);
-        ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
-        EXPECT_FALSE(SaveStringsToFile(list, path, TEncoding::ANSI()));
-        ExpectReset();
-        struct stat status {};
-        ASSERT_EQ(::stat(NativePath(path).c_str(), &status), 0);
-        EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
+        {
+            const THeldFile holder(path, kind);
+            ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
+            EXPECT_FALSE(SaveStringsToFile(list, path, TEncoding::ANSI()));
+            ExpectReset();
+        }
+        // Looked at once it is let go: on Windows nobody reads beside an
+        // exclusive holder.
+        EXPECT_EQ(ModifiedTime(path), 1000000000);
         EXPECT_EQ(ReadBytes(path), "old\r\n");
     }
     // Once it is let go, the save replaces the whole content.
@@ -198,6 +204,8 @@ TEST_F(TextFile, SaveLeavesAFileThatAnotherProcessHoldsUntouched)
     EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\r\n");
 }
 
+#ifndef _WIN32
+// Linux's locks are flocks, which NFS and faulty file systems can refuse.
 // Only another holder's lock makes the save skip silently. On NFS the check
 // needs a descriptor open for writing; a lock that fails for another reason,
 // or what is no file, is an error that reaches the user, never a lost entry.
@@ -232,6 +240,7 @@ TEST_F(TextFile, SaveThatCannotCheckForHoldersRaisesInsteadOfSkipping)
     ASSERT_EQ(::lstat(NativePath(fifo).c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
+#endif
 
 TEST_F(TextFile, SaveIntoAMissingFolderRaisesAndKeepsTheCurrentFolder)
 {
@@ -243,7 +252,7 @@ TEST_F(TextFile, SaveIntoAMissingFolderRaisesAndKeepsTheCurrentFolder)
         FAIL() << "no error";
     } catch (const EFCreateError &e) {
         EXPECT_EQ(e.Message(),
-                  "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(ENOENT));
+                  "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(NoFolderError));
     }
     ExpectNotReset();
 }
@@ -260,14 +269,16 @@ TEST_F(TextFile, LoadOfAnExclusivelyHeldFileRaisesWithAnEmptyList)
         FAIL() << "no error";
     } catch (const EFOpenError &e) {
         EXPECT_EQ(e.Message(),
-                  "ファイル " + path + " は開けません。 " + SystemErrorText(EWOULDBLOCK) + u' ');
+                  "ファイル " + path + " は開けません。 " + SystemErrorText(HeldError) + u' ');
     }
     EXPECT_EQ(list.Count(), 0);
     ExpectNotReset();
 }
 
-// Were a file that cannot be looked at loaded as no file, the log's next save
-// would write its new entry over every earlier one.
+#ifndef _WIN32
+// Linux's mode bits close the folder (tests/win32 has Windows' read-only
+// folders). Were a file that cannot be looked at loaded as no file, the log's
+// next save would write its new entry over every earlier one.
 TEST_F(TextFile, LoadOfAFileThatCannotBeLookedAtRaises)
 {
     const String folder = Dir.Path("closed");
@@ -292,6 +303,9 @@ TEST_F(TextFile, LoadOfAFileThatCannotBeLookedAtRaises)
     ExpectNotReset();
 }
 
+// A write that fails part way, through Linux's file size limit; a full disk
+// under Windows is tests/win32's.
+
 TEST_F(TextFile, SaveThatFailsPartWayKeepsTheFormerBytes)
 {
     const String path = Dir.Path("log.txt");
@@ -309,6 +323,7 @@ TEST_F(TextFile, SaveThatFailsPartWayKeepsTheFormerBytes)
     EXPECT_EQ(FolderEntries(Dir.Path()), std::vector<String>{"log.txt"});
     ExpectNotReset();
 }
+#endif
 
 TEST_F(TextFile, ExtremePathsWorkOrRaiseButNeverCrash)
 {
@@ -320,7 +335,7 @@ TEST_F(TextFile, ExtremePathsWorkOrRaiseButNeverCrash)
 
     String deep = Dir.Path();
     while (deep.Length() <= PATH_MAX)
-        deep += u'/' + std::u16string(200, u'd');
+        deep += PathDelimiter() + std::u16string(200, u'd');
     EXPECT_EQ(LoadStringsFromFile(list, deep, TEncoding::ANSI()), 0);
     EXPECT_THROW(SaveStringsToFile(list, deep, TEncoding::ANSI()), EFCreateError);
 }

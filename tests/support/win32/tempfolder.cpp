@@ -69,7 +69,11 @@ TTempFolder::~TTempFolder()
 
 String TTempFolder::Path(const String &name) const
 {
-    return name.IsEmpty() ? FPath : FPath + u'\\' + name;
+    if (name.IsEmpty())
+        return FPath;
+    std::u16string levels(name);
+    std::replace(levels.begin(), levels.end(), u'/', u'\\');
+    return FPath + u'\\' + String(std::move(levels));
 }
 
 TBytes ReadBytes(const String &path)
@@ -120,4 +124,51 @@ std::vector<String> FolderEntries(const String &folder)
     ::FindClose(search);
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+bool EntryExists(const String &path)
+{
+    return ::GetFileAttributesW(PChar(path)) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool RemoveFile(const String &path)
+{
+    return ::DeleteFileW(PChar(path));
+}
+
+void EmptyFolder(const String &folder)
+{
+    RemoveContents(folder);
+}
+
+namespace {
+
+// FILETIME counts 100 ns steps from 1601; Unix time seconds from 1970.
+constexpr std::int64_t TicksPerSecond = 10000000;
+constexpr std::int64_t UnixEpochTicks = 116444736000000000;
+
+} // namespace
+
+std::int64_t ModifiedTime(const String &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(PChar(path), GetFileExInfoStandard, &data))
+        throw Failure("cannot look at", path);
+    const std::int64_t ticks = std::int64_t(data.ftLastWriteTime.dwHighDateTime) << 32 |
+                               data.ftLastWriteTime.dwLowDateTime;
+    return (ticks - UnixEpochTicks) / TicksPerSecond;
+}
+
+void SetModifiedTime(const String &path, std::int64_t seconds)
+{
+    const std::uint64_t ticks = std::uint64_t(seconds * TicksPerSecond + UnixEpochTicks);
+    const FILETIME time{DWORD(ticks), DWORD(ticks >> 32)};
+    const HANDLE file = ::CreateFileW(PChar(path), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw Failure("cannot open", path);
+    const bool set = ::SetFileTime(file, nullptr, &time, &time);
+    ::CloseHandle(file);
+    if (!set)
+        throw Failure("cannot set the time of", path);
 }

@@ -1,8 +1,10 @@
 // The data folder in the shell's real special folders.
 #include <gtest/gtest.h>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/files.h"
 #include "platform/core/winapi.h"
+#include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
 
 namespace {
@@ -47,6 +49,53 @@ TEST(DataFolder, UserDataPathIsInTheRoamingAppData)
         RemoveDirectoryW(PChar(folder));
         RemoveDirectoryW(PChar(maker));
     }
+}
+
+// A data folder that the test makes in the real %APPDATA% and removes again;
+// a user's own is never touched.
+class FreshDataFolder : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (EntryExists(Maker))
+            GTEST_SKIP() << "%APPDATA% holds a Tolvik Project of the user's";
+        UserDataPath = String();
+    }
+    void TearDown() override
+    {
+        if (DirectoryExists(Folder)) {
+            EmptyFolder(Folder);
+            RemoveDirectoryW(PChar(Folder));
+        }
+        RemoveDirectoryW(PChar(Maker));
+        DeleteFileW(PChar(Maker));
+        UserDataPath = String();
+    }
+
+    const String Maker = EnvironmentFolder(L"APPDATA") + u"\\Tolvik Project";
+    const String Folder = Maker + u"\\Ralvesto";
+};
+
+// The next start clears what a save that was killed left in the data folder.
+TEST_F(FreshDataFolder, StartRemovesWhatKilledSavesLeft)
+{
+    ASSERT_TRUE(CreateDir(Maker));
+    ASSERT_TRUE(CreateDir(Folder));
+    WriteBytes(Folder + u"\\.~save-x1Y2z3", "left by a killed save");
+    WriteBytes(Folder + u"\\Ralvesto.log", "kept");
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(FolderEntries(Folder), std::vector<String>{"Ralvesto.log"});
+}
+
+TEST_F(FreshDataFolder, FailuresAreFalseWithThePathStoredAllTheSame)
+{
+    // A file stands where the maker's folder belongs.
+    WriteBytes(Maker, "");
+    String problem;
+    EXPECT_FALSE(PrepareDataFolder("Ralvesto", false, &problem));
+    EXPECT_EQ(UserDataPath, Folder + u'\\');
+    EXPECT_EQ(problem,
+              "データフォルダ " + Maker + " を準備できません。" + SystemErrorText(ERROR_DIRECTORY));
 }
 
 } // namespace

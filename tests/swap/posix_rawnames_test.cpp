@@ -1,4 +1,4 @@
-// Names that are no valid UTF-8 through the swap and the log: the very files
+// Linux's names that are no valid UTF-8 through the swap and the log: the very files
 // that were dropped are swapped, never a file whose name holds U+FFFD in their
 // place, and the log holds the names' bytes. The log's earlier lines keep their
 // bytes whatever their encoding.

@@ -1,0 +1,16 @@
+// The system's error codes for the faults that the tests of both systems make.
+#pragma once
+
+#ifdef _WIN32
+#include "platform/core/winapi.h"
+
+// Another process holds the file or folder.
+constexpr int HeldError = ERROR_SHARING_VIOLATION;
+// A folder on the way to the file does not exist.
+constexpr int NoFolderError = ERROR_PATH_NOT_FOUND;
+#else
+#include <cerrno>
+
+constexpr int HeldError = EWOULDBLOCK;
+constexpr int NoFolderError = ENOENT;
+#endif
