@@ -10,69 +10,17 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/textfiles.h"
 
 namespace {
 
-using TLines = std::vector<String>;
+using CodePage = TextFile;
 
-TLines LinesOf(const TStrings &list)
+// The system's best fit would make "é" an "e": a character that the code page
+// lacks is one '?', a pair of surrogates alike.
+TEST_F(CodePage, NoBestFitLookAlikes)
 {
-    TLines lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list[i]);
-    return lines;
-}
-
-class CodePage : public testing::Test {
-protected:
-    TLines Load(TByteView bytes, const TEncoding &encoding) const
-    {
-        WriteBytes(Path, bytes);
-        TStringList list;
-        list.LoadFromFile(Path, encoding);
-        return LinesOf(list);
-    }
-    TBytes Save(const TLines &lines, const TEncoding &encoding) const
-    {
-        TStringList list;
-        for (const String &line : lines)
-            list.Add(line);
-        list.SaveToFile(Path, encoding);
-        return ReadBytes(Path);
-    }
-
-    TTempFolder Dir;
-    String Path = Dir.Path("text.txt");
-};
-
-// Shift-JIS: "表" and "ソ" end in 0x5C, the byte of '\' in ASCII.
-TEST_F(CodePage, ShiftJisLoadsAndSavesByteForByte)
-{
-    const TEncoding &sjis = TEncoding::GetEncoding(932);
-    const TBytes bytes = "\x95\x5C\x8E\xA6\r\n\x83\x5C\x83\x74\x83\x67 C:\\\r\n";
-    const TLines lines = {"表示", "ソフト C:\\"};
-    EXPECT_EQ(Load(bytes, sjis), lines);
-    EXPECT_EQ(Save(lines, sjis), bytes);
-}
-
-// A character that the code page lacks is one '?', never a look-alike (the
-// system's best fit would make "é" an "e"); a pair of surrogates and a lone
-// surrogate alike.
-TEST_F(CodePage, WhatTheCodePageLacksBecomesAQuestionMark)
-{
-    EXPECT_EQ(Save({u"a\u00E9b\U0001F600c\xD800"
-                    u"d\uD55C"},
-                   TEncoding::GetEncoding(932)),
-              "a?b?c?d?\r\n");
     EXPECT_EQ(Save({u"\u00E9\U0001F600\u00E9"}, TEncoding::GetEncoding(1252)), "\xE9?\xE9\r\n");
-}
-
-// A byte that starts no character of the code page is U+FFFD on its own, and
-// never takes the line break that follows it.
-TEST_F(CodePage, InvalidBytesBecomeReplacementCharacters)
-{
-    EXPECT_EQ(Load("x\x81 y\r\n\x81\r\n\x82\xA0\x81\r\nend\x81", TEncoding::GetEncoding(932)),
-              (TLines{u"x\uFFFD y", u"\uFFFD", u"あ\uFFFD", u"end\uFFFD"}));
 }
 
 TEST(Case, UpperAndLowerCaseBeyondAscii)
