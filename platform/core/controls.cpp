@@ -242,3 +242,34 @@ void TWinControl::RemoveControl(TControl *AControl)
     FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), AControl), FTabList.end());
 }
+
+void TWinControl::FontChanged()
+{
+    UpdateWindowFont();
+    for (std::size_t i = 0; i < FControls.size(); ++i) {
+        if (FControls[i]->ParentFont())
+            FControls[i]->ParentFontChanged();
+    }
+}
+
+void TWinControl::UpdateTabChain()
+{
+    TWinControl *top = this;
+    while (top->Parent())
+        top = top->Parent();
+    if (!top->FHandle)
+        return;
+    std::vector<HWND> chain;
+    top->CollectTabChain(chain);
+    ApplyTabChain(chain);
+}
+
+void TWinControl::CollectTabChain(std::vector<HWND> &Chain) const
+{
+    for (const TWinControl *child : FTabList) {
+        if (!child->FHandle)
+            continue;
+        Chain.push_back(child->FHandle);
+        child->CollectTabChain(Chain);
+    }
+}

@@ -159,6 +159,10 @@ private:
     // in tab order.
     void UpdateTabChain();
     void CollectTabChain(std::vector<HWND> &Chain) const;
+    // The backend's side: the window takes the control's font; the windows,
+    // in tab order, take that order for the keyboard focus.
+    void UpdateWindowFont();
+    static void ApplyTabChain(const std::vector<HWND> &Chain);
 
     HWND FHandle = nullptr;
     std::unique_ptr<TWindowBridge> FBridge;

@@ -193,25 +193,14 @@ void TWinControl::EnabledChanged()
         WindowWidget(this)->setEnabled(Enabled());
 }
 
-void TWinControl::FontChanged()
+void TWinControl::UpdateWindowFont()
 {
     if (FHandle)
         WindowWidget(this)->setFont(QtFont(Font()));
-    for (std::size_t i = 0; i < FControls.size(); ++i) {
-        if (FControls[i]->ParentFont())
-            FControls[i]->ParentFontChanged();
-    }
 }
 
-void TWinControl::UpdateTabChain()
+void TWinControl::ApplyTabChain(const std::vector<HWND> &windows)
 {
-    TWinControl *top = this;
-    while (top->Parent())
-        top = top->Parent();
-    if (!top->FHandle)
-        return;
-    std::vector<HWND> windows;
-    top->CollectTabChain(windows);
     std::vector<QWidget *> chain;
     for (const HWND wnd : windows) {
         QWidget *widget = FindWindowWidget(wnd);
@@ -220,16 +209,6 @@ void TWinControl::UpdateTabChain()
     }
     for (std::size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
-}
-
-void TWinControl::CollectTabChain(std::vector<HWND> &Chain) const
-{
-    for (const TWinControl *child : FTabList) {
-        if (!child->FHandle)
-            continue;
-        Chain.push_back(child->FHandle);
-        child->CollectTabChain(Chain);
-    }
 }
 
 // --- Messages ----------------------------------------------------------------

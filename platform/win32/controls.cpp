@@ -295,29 +295,18 @@ void TWinControl::EnabledChanged()
         EnableWindow(FHandle, Enabled());
 }
 
-void TWinControl::FontChanged()
+void TWinControl::UpdateWindowFont()
 {
     if (FBridge)
         FBridge->ApplyFont();
-    for (std::size_t i = 0; i < FControls.size(); ++i) {
-        if (FControls[i]->ParentFont())
-            FControls[i]->ParentFontChanged();
-    }
 }
 
-void TWinControl::UpdateTabChain()
+void TWinControl::ApplyTabChain(const std::vector<HWND> &chain)
 {
-    TWinControl *top = this;
-    while (top->Parent())
-        top = top->Parent();
-    if (!top->FHandle)
-        return;
     // The dialog manager moves the focus through the windows in Z order, into
     // the children of each container. Siblings that stand in another order
     // go to the bottom one by one in tab order; those in order already are
     // left alone, and get no messages for it.
-    std::vector<HWND> chain;
-    top->CollectTabChain(chain);
     std::map<HWND, std::vector<HWND>> siblings;
     for (const HWND wnd : chain)
         siblings[GetParent(wnd)].push_back(wnd);
@@ -332,15 +321,5 @@ void TWinControl::UpdateTabChain()
         for (const HWND wnd : wanted)
             SetWindowPos(wnd, HWND_BOTTOM, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    }
-}
-
-void TWinControl::CollectTabChain(std::vector<HWND> &Chain) const
-{
-    for (const TWinControl *child : FTabList) {
-        if (!child->FHandle)
-            continue;
-        Chain.push_back(child->FHandle);
-        child->CollectTabChain(Chain);
     }
 }
