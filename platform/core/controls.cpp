@@ -273,3 +273,20 @@ void TWinControl::CollectTabChain(std::vector<HWND> &Chain) const
         child->CollectTabChain(Chain);
     }
 }
+
+void TWinControl::CreateChildHandles()
+{
+    for (std::size_t i = 0; i < FControls.size(); ++i) {
+        if (auto *child = dynamic_cast<TWinControl *>(FControls[i]))
+            child->HandleNeeded();
+    }
+    UpdateTabChain();
+}
+
+void TWinControl::DestroyChildHandles()
+{
+    for (TControl *control : FControls) {
+        if (auto *child = dynamic_cast<TWinControl *>(control))
+            child->DestroyHandle();
+    }
+}

@@ -153,6 +153,10 @@ private:
     friend class TWindowBridge;
 
     void CreateHandle();
+    // The children's windows, made after this one's (then the tab chain is
+    // set), or destroyed before it.
+    void CreateChildHandles();
+    void DestroyChildHandles();
     void InsertControl(TControl *AControl);
     void RemoveControl(TControl *AControl);
     // Lets keyboard focus visit the windows of this control and its children

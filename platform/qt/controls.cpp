@@ -140,21 +140,14 @@ void TWinControl::CreateHandle()
     TMessage message{WM_CREATE, 0, 0, 0};
     Dispatch(this, message);
 
-    for (std::size_t i = 0; i < FControls.size(); ++i) {
-        if (auto *child = dynamic_cast<TWinControl *>(FControls[i]))
-            child->HandleNeeded();
-    }
-    UpdateTabChain();
+    CreateChildHandles();
 }
 
 void TWinControl::DestroyHandle()
 {
     if (!FHandle)
         return;
-    for (TControl *control : FControls) {
-        if (auto *child = dynamic_cast<TWinControl *>(control))
-            child->DestroyHandle();
-    }
+    DestroyChildHandles();
     TMessage message{WM_DESTROY, 0, 0, 0};
     Dispatch(this, message);
 

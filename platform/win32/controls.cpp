@@ -251,21 +251,14 @@ TWinControl::~TWinControl()
 void TWinControl::CreateHandle()
 {
     CreateWnd();
-    for (std::size_t i = 0; i < FControls.size(); ++i) {
-        if (auto *child = dynamic_cast<TWinControl *>(FControls[i]))
-            child->HandleNeeded();
-    }
-    UpdateTabChain();
+    CreateChildHandles();
 }
 
 void TWinControl::DestroyHandle()
 {
     if (!FHandle)
         return;
-    for (TControl *control : FControls) {
-        if (auto *child = dynamic_cast<TWinControl *>(control))
-            child->DestroyHandle();
-    }
+    DestroyChildHandles();
     FBridge->Destroy();
 }
 
