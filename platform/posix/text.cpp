@@ -7,6 +7,9 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "platform/core/encoding.h"
 #include "platform/core/exceptions.h"
@@ -78,10 +81,26 @@ public:
         iconv(FHandle, nullptr, nullptr, &to, &toLeft);
         out.append(buffer, std::size_t(to - buffer));
     }
+    // Forgets any state that input left.
+    void Reset() { iconv(FHandle, nullptr, nullptr, nullptr, nullptr); }
 
 private:
     iconv_t FHandle;
 };
+
+// The descriptor of a code page in one direction, opened at its first use and
+// kept: opening one costs far more than converting a row.
+TConverter &Converter(int codePage, bool toUnicode)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<TConverter>> converters;
+    std::unique_ptr<TConverter> &converter = converters[{codePage, toUnicode}];
+    if (!converter) {
+        const TBytes charset = CharsetName(codePage);
+        converter = toUnicode ? std::make_unique<TConverter>("UTF-16LE", charset)
+                              : std::make_unique<TConverter>(charset, "UTF-16LE");
+    }
+    return *converter;
+}
 
 // The user's character classes, loaded from the environment as every call
 // finds it. A locale without UTF-8 (the "C" locale) would upper-case ASCII
@@ -154,7 +173,7 @@ bool SystemConverts(int codePage)
 
 void AppendCodePageBytes(TBytes &bytes, std::u16string_view text, int codePage)
 {
-    TConverter converter(CharsetName(codePage), "UTF-16LE");
+    TConverter &converter = Converter(codePage, false);
     const char *in = reinterpret_cast<const char *>(text.data());
     std::size_t left = 2 * text.size();
     while (!converter.Convert(in, left, bytes)) {
@@ -174,7 +193,8 @@ void AppendCodePageBytes(TBytes &bytes, std::u16string_view text, int codePage)
 
 String CodePageString(TByteView bytes, int codePage)
 {
-    TConverter converter("UTF-16LE", CharsetName(codePage));
+    TConverter &converter = Converter(codePage, true);
+    converter.Reset();
     TBytes units;
     const char *in = bytes.data();
     std::size_t left = bytes.size();
