@@ -102,3 +102,12 @@ TCustomForm *GetParentForm(TControl *Control)
         Control = Control->Parent();
     return dynamic_cast<TCustomForm *>(Control);
 }
+
+TCustomForm::TSizeLimits TCustomForm::SizeLimits()
+{
+    TSizeLimits limits;
+    if (FOnConstrainedResize)
+        FOnConstrainedResize(this, limits.MinWidth, limits.MinHeight, limits.MaxWidth,
+                             limits.MaxHeight);
+    return limits;
+}

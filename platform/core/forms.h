@@ -87,6 +87,13 @@ private:
     // Whether the title bar's grip lies on the area.
     bool TitleBarOnArea(const TArea &Area) const;
 
+    // The limits of the outer window in pixels that OnConstrainedResize gives,
+    // 0 for none.
+    struct TSizeLimits {
+        int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    };
+    TSizeLimits SizeLimits();
+
     struct TFrame {
         int Left = 0, Top = 0, Right = 0, Bottom = 0;
         bool operator==(const TFrame &) const = default;

@@ -240,21 +240,17 @@ void TCustomForm::ResizeClient(int AWidth, int AHeight)
 
 void TCustomForm::ApplyConstraints()
 {
-    int minWidth = 0;
-    int minHeight = 0;
-    int maxWidth = 0;
-    int maxHeight = 0;
-    if (FOnConstrainedResize)
-        FOnConstrainedResize(this, minWidth, minHeight, maxWidth, maxHeight);
+    const TSizeLimits limits = SizeLimits();
     // The limits are for the outer window; Qt's are for the client area.
     const int frameWidth = FFrame.Left + FFrame.Right;
     const int frameHeight = FFrame.Top + FFrame.Bottom;
     const auto inner = [](int limit, int frame, int none) {
         return limit > 0 ? std::max(0, limit - frame) : none;
     };
-    const QSize minSize(inner(minWidth, frameWidth, 0), inner(minHeight, frameHeight, 0));
-    const QSize maxSize(inner(maxWidth, frameWidth, QWIDGETSIZE_MAX),
-                        inner(maxHeight, frameHeight, QWIDGETSIZE_MAX));
+    const QSize minSize(inner(limits.MinWidth, frameWidth, 0),
+                        inner(limits.MinHeight, frameHeight, 0));
+    const QSize maxSize(inner(limits.MaxWidth, frameWidth, QWIDGETSIZE_MAX),
+                        inner(limits.MaxHeight, frameHeight, QWIDGETSIZE_MAX));
     QWidget *widget = WindowWidget(this);
     // Qt would bring the window within new limits itself, at the place it last
     // heard of: first limits that hold the present size, then the new size.

@@ -190,21 +190,16 @@ void TCustomForm::WndProc(TMessage &Message)
         return;
     case WM_GETMINMAXINFO: {
         TWinControl::WndProc(Message);
-        int minWidth = 0;
-        int minHeight = 0;
-        int maxWidth = 0;
-        int maxHeight = 0;
-        if (FOnConstrainedResize)
-            FOnConstrainedResize(this, minWidth, minHeight, maxWidth, maxHeight);
+        const TSizeLimits limits = SizeLimits();
         auto *info = reinterpret_cast<MINMAXINFO *>(Message.LParam);
-        if (minWidth > 0)
-            info->ptMinTrackSize.x = minWidth;
-        if (minHeight > 0)
-            info->ptMinTrackSize.y = minHeight;
-        if (maxWidth > 0)
-            info->ptMaxTrackSize.x = maxWidth;
-        if (maxHeight > 0)
-            info->ptMaxTrackSize.y = maxHeight;
+        if (limits.MinWidth > 0)
+            info->ptMinTrackSize.x = limits.MinWidth;
+        if (limits.MinHeight > 0)
+            info->ptMinTrackSize.y = limits.MinHeight;
+        if (limits.MaxWidth > 0)
+            info->ptMaxTrackSize.x = limits.MaxWidth;
+        if (limits.MaxHeight > 0)
+            info->ptMaxTrackSize.y = limits.MaxHeight;
         return;
     }
     case WM_MOVE:
