@@ -15,7 +15,10 @@ bool IsProgramMessage(UINT Msg);
 // "create", "destroy", "dropfiles", or the message number.
 std::string MessageTag(UINT Msg);
 
-template <class Base> class TTraced : public Base {
+// A control that traces the messages that Traced picks, each by its Tag.
+template <class Base, bool (*Traced)(UINT) = IsProgramMessage,
+          std::string (*Tag)(UINT) = MessageTag>
+class TTraced : public Base {
 public:
     TTraced(TComponent *AOwner, std::string *Trace, std::string Name)
         : Base(AOwner), FTrace(Trace), FName(std::move(Name))
@@ -27,8 +30,8 @@ public:
 protected:
     void WndProc(TMessage &Message) override
     {
-        if (FTrace && IsProgramMessage(Message.Msg))
-            *FTrace += FName + ":" + MessageTag(Message.Msg) + " ";
+        if (FTrace && Traced(Message.Msg))
+            *FTrace += FName + ":" + Tag(Message.Msg) + " ";
         Base::WndProc(Message);
     }
 

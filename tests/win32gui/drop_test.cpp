@@ -9,7 +9,7 @@
 
 namespace {
 
-using TTracedList = TTraced<TListBox>;
+using TTracedList = TGuiTraced<TListBox>;
 
 struct TDrops : TObject {
     struct TCall {
@@ -76,7 +76,7 @@ TEST_F(DropTest, APostedDropReachesTheHandlerAndNeverTheListsOwnProcedure)
     EXPECT_TRUE(GetWindowLongPtrW(List->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     const HDROP drop = CreateFileDrop({"C:\\w\\a.txt", "C:\\v\\b.doc"}, {12, 34});
     ASSERT_TRUE(PostMessageW(List->Handle(), WM_DROPFILES, WPARAM(drop), 0));
-    PumpMessages();
+    ProcessMessages();
 
     ASSERT_EQ(Drops.Calls.size(), 1u);
     EXPECT_EQ(Drops.Calls[0].Sender, DropDst);
@@ -91,7 +91,7 @@ TEST_F(DropTest, ANameLongerThanTheSystemsLimitArrivesCutToIt)
 {
     const String longName = "C:\\" + String(std::u16string(300, u'x'));
     PostMessageW(List->Handle(), WM_DROPFILES, WPARAM(CreateFileDrop({longName}, {})), 0);
-    PumpMessages();
+    ProcessMessages();
     ASSERT_EQ(Drops.Calls.size(), 1u);
     EXPECT_EQ(Drops.Calls[0].Files, (std::vector<String>{longName.SubString(0, MAX_PATH)}));
 }
@@ -104,10 +104,10 @@ TEST_F(DropTest, ANewWindowIsRegisteredWithTheShellAgain)
     ASSERT_NE(wnd, old);
     // The hook learns of the new window at its first message after WM_CREATE.
     PostMessageW(wnd, WM_NULL, 0, 0);
-    PumpMessages();
+    ProcessMessages();
     EXPECT_TRUE(GetWindowLongPtrW(wnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     PostMessageW(wnd, WM_DROPFILES, WPARAM(CreateFileDrop({"C:\\n.txt"}, {1, 2})), 0);
-    PumpMessages();
+    ProcessMessages();
     ASSERT_EQ(Drops.Calls.size(), 1u);
     EXPECT_EQ(Drops.Calls[0].Files, (std::vector<String>{String("C:\\n.txt")}));
 }
@@ -124,7 +124,7 @@ TEST_F(DropTest, PastedFilesAreDroppedAtTheCentreOfTheList)
         GTEST_SKIP() << "this Wine has no clipboard to hold the files";
 
     ASSERT_TRUE(PasteFileDrop(wnd));
-    PumpMessages();
+    ProcessMessages();
 
     RECT client{};
     GetClientRect(wnd, &client);

@@ -28,7 +28,7 @@ protected:
     {
         PostMessageW(Form->ListBox->Handle(), WM_DROPFILES,
                      WPARAM(CreateFileDrop(std::move(Files), {10, 10})), 0);
-        PumpMessages();
+        ProcessMessages();
     }
 
     TTempFolder Data;

@@ -1,6 +1,5 @@
 // Controls on real windows whose own window procedure appends
-// "<name>:<message> " to a trace for the messages that a test follows, and the
-// pumping of the thread's message queue.
+// "<name>:<message> " to a trace for the messages that a test follows.
 #pragma once
 
 #include <set>
@@ -8,13 +7,15 @@
 
 #include "platform/core/forms.h"
 #include "platform/core/stdctrls.h"
+#include "tests/support/testcontrol.h"
+#include "tests/support/windowsystem.h"
 
 // The messages that traces record: the window's life, drops and the test's own.
 constexpr UINT WM_TEST = WM_USER + 1;
 inline const std::set<UINT> TracedMessages{WM_CREATE, WM_DESTROY, WM_DROPFILES, WM_TEST,
                                            LB_ADDSTRING};
 
-inline std::string MessageTag(UINT Msg)
+inline std::string TraceTag(UINT Msg)
 {
     switch (Msg) {
     case WM_CREATE:
@@ -32,27 +33,13 @@ inline std::string MessageTag(UINT Msg)
     }
 }
 
-template <class Base> class TTraced : public Base {
-public:
-    TTraced(TComponent *AOwner, std::string *Trace, std::string Name)
-        : Base(AOwner), FTrace(Trace), FName(std::move(Name))
-    {
-    }
-    // So that this class's WndProc still sees the WM_DESTROY.
-    ~TTraced() override { this->DestroyHandle(); }
+inline bool IsTraced(UINT Msg)
+{
+    return TracedMessages.count(Msg) != 0;
+}
 
-protected:
-    void WndProc(TMessage &Message) override
-    {
-        if (TracedMessages.count(Message.Msg))
-            *FTrace += FName + ":" + MessageTag(Message.Msg) + " ";
-        Base::WndProc(Message);
-    }
-
-private:
-    std::string *FTrace;
-    std::string FName;
-};
+// A control whose own procedure traces those messages.
+template <class Base> using TGuiTraced = TTraced<Base, IsTraced, TraceTag>;
 
 // A window method put in front of a control's chain: traces, then passes the
 // message on unless told to swallow the traced ones.
@@ -63,9 +50,9 @@ struct TFrontHook : TObject {
 
     void WndProc(TMessage &Message)
     {
-        if (TracedMessages.count(Message.Msg))
-            *Trace += "front:" + MessageTag(Message.Msg) + " ";
-        if (!Swallow || !TracedMessages.count(Message.Msg))
+        if (IsTraced(Message.Msg))
+            *Trace += "front:" + TraceTag(Message.Msg) + " ";
+        if (!Swallow || !IsTraced(Message.Msg))
             Next(Message);
     }
 
@@ -75,16 +62,6 @@ struct TFrontHook : TObject {
         Control.SetWindowProc(TWndMethod::Bind<&TFrontHook::WndProc>(this));
     }
 };
-
-// Delivers everything that is queued for the thread's windows.
-inline void PumpMessages()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 // The window's text.
 inline String WindowText(HWND Wnd)

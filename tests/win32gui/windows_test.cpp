@@ -8,9 +8,9 @@
 
 namespace {
 
-using TTracedForm = TTraced<TForm>;
-using TTracedPanel = TTraced<TPanel>;
-using TTracedList = TTraced<TListBox>;
+using TTracedForm = TGuiTraced<TForm>;
+using TTracedPanel = TGuiTraced<TPanel>;
+using TTracedList = TGuiTraced<TListBox>;
 
 class WindowsTest : public testing::Test {
 protected:
@@ -72,7 +72,7 @@ TEST_F(WindowsTest, SentMessagesPassTheChainAndReachTheSystemsOwnProcedure)
     // Posted messages and Perform travel the same chain.
     Trace.clear();
     PostMessageW(list, WM_TEST, 0, 0);
-    PumpMessages();
+    ProcessMessages();
     List->Perform(WM_TEST);
     EXPECT_EQ(Trace, "front:test list:test front:test list:test ");
     List->SetWindowProc(front.Next);
