@@ -27,6 +27,10 @@ bool CreateDir(const String &path);
 // Whether a system error code says that the name is taken already (EEXIST;
 // ERROR_ALREADY_EXISTS on Windows).
 bool IsAlreadyExists(int error);
+// Whether two names are the same to the file system by their text: exactly
+// equal on Linux; equal without regard to case (by the user's locale) on
+// Windows.
+bool SameFileName(const String &a, const String &b);
 // Whether the folder (links followed) is the user's own: on Linux owned by the
 // user and writable by no one else; on Windows, where the access rules of the
 // user's profile guard it, any folder. Otherwise false with the reason: the

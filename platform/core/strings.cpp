@@ -125,14 +125,8 @@ int TStrings::Add(const String &text)
 
 int TStrings::IndexOf(const String &text) const
 {
-#ifdef _WIN32
-    const String sought = AnsiUpperCase(text);
-    const auto equal = [&sought](const String &row) { return AnsiUpperCase(row) == sought; };
-#else
-    const auto equal = [&text](const String &row) { return row == text; };
-#endif
     for (int i = 0; i < Count(); ++i) {
-        if (equal(Get(i)))
+        if (SameFileName(Get(i), text))
             return i;
     }
     return -1;

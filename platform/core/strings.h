@@ -23,9 +23,8 @@ public:
 
     // Appends at the end and gives the new row's index.
     int Add(const String &text);
-    // The first row equal to the text, or -1. Compared as the system compares
-    // file names: exactly on Linux, without case (by the user's locale) on
-    // Windows.
+    // The first row equal to the text, or -1, compared as the system compares
+    // file names (SameFileName).
     virtual int IndexOf(const String &text) const;
 
     // Replaces the rows with the lines of the file, after the encoding's

@@ -443,6 +443,11 @@ bool CreateDir(const String &path)
     return NativeName(path, name) && ::mkdir(name.c_str(), 0700) == 0;
 }
 
+bool SameFileName(const String &a, const String &b)
+{
+    return a == b;
+}
+
 bool IsAlreadyExists(int error)
 {
     return error == EEXIST;

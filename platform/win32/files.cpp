@@ -263,6 +263,11 @@ bool CreateDir(const String &path)
     return ValidName(path) && ::CreateDirectoryW(PChar(path), nullptr);
 }
 
+bool SameFileName(const String &a, const String &b)
+{
+    return AnsiUpperCase(a) == AnsiUpperCase(b);
+}
+
 bool IsAlreadyExists(int error)
 {
     return DWORD(error) == ERROR_ALREADY_EXISTS || DWORD(error) == ERROR_FILE_EXISTS;
