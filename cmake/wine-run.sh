@@ -10,6 +10,9 @@ prefix=${1:?usage: wine-run.sh <prefix> <program.exe> [arguments...]}
 shift
 "$(dirname "$0")/wine-prefix.sh" "$prefix"
 export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}"
+# Wine takes the encoding of Linux file names from the locale: without one it
+# could create no file with a name beyond ASCII.
+export LANG="${LANG:-C.UTF-8}"
 export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 unset DISPLAY WAYLAND_DISPLAY
 exec wine "$@"
