@@ -27,6 +27,15 @@ TEST_F(CodePage, StatefulCodePageReturnsToAsciiBeforeAQuestionMark)
               "\x1B$BF|\x1B(B?\x1B$BK\\\x1B(B\r\n");
 }
 
+// The converters are kept from one conversion to the next: a text that ends
+// in another shift state leaves nothing behind for the next text.
+TEST_F(CodePage, OneTextsShiftStateDoesNotReachTheNext)
+{
+    const TEncoding &jis = TEncoding::GetEncoding(50220);
+    EXPECT_EQ(Load("\x1B$BF|", jis), TLines{u"日"});
+    EXPECT_EQ(Load("AB", jis), TLines{u"AB"});
+}
+
 // Names are compared by their upper case under the user's locale: in Turkish
 // the upper case of "i" is "İ". Without a UTF-8 locale, UTF-8's own rules hold.
 TEST(UpperCase, NamesCompareByTheLocalesUpperCase)
