@@ -13,9 +13,10 @@ program=(
     qt6-base-dev libgl-dev qt6-wayland fonts-ipafont-gothic
 )
 core=(build-essential cmake ninja-build libgtest-dev libgmock-dev locales)
+# git lists the sources that the format check reads.
 tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang clang-format libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev git
     strace python3 bindfs locales appstream desktop-file-utils
     xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xclip xdotool
 )
