@@ -1,7 +1,8 @@
 // Start-up to the first shown window and peak memory of Windows programs, each
 // started anew and ended once one of its top-level windows is visible. Runs
-// the programs in turn, so that both see the same machine, and prints the
-// medians and their ratios to the first program.
+// the programs in turn, so that all see the same machine, and prints the
+// medians, their ratios to the first program and to the program on the line
+// above.
 //   startup.exe RUNS PROGRAM.exe [OTHER.exe ...]
 #include <windows.h>
 
@@ -71,6 +72,13 @@ bool Run(const std::wstring &program, TSample &sample)
     return search.Found;
 }
 
+// The name after the program's last folder.
+const wchar_t *FileName(const std::wstring &Path)
+{
+    const std::size_t slash = Path.find_last_of(L"\\/");
+    return Path.c_str() + (slash == std::wstring::npos ? 0 : slash + 1);
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -105,15 +113,16 @@ int wmain(int argc, wchar_t **argv)
         }
     }
     DestroyWindow(keeper);
-    const double baseTime = Median(times[0]);
-    const double basePeak = Median(peaks[0]);
-    std::printf("%-32s %12s %14s %10s %10s\n", "program", "start (ms)", "peak (MiB)", "time ×",
-                "memory ×");
+    // Each ratio is this line's median over the first program's or the above's.
+    std::printf("%-28s %10s %10s %10s %10s %10s %10s\n", "program", "start ms", "peak MiB",
+                "time/1st", "mem/1st", "time/above", "mem/above");
     for (std::size_t i = 0; i < programs.size(); ++i) {
+        const std::size_t above = i ? i - 1 : 0;
         const double time = Median(times[i]);
         const double peak = Median(peaks[i]);
-        std::printf("%-32ls %12.1f %14.2f %10.3f %10.3f\n", programs[i].c_str(), time, peak,
-                    time / baseTime, peak / basePeak);
+        std::printf("%-28ls %10.1f %10.2f %10.3f %10.3f %10.3f %10.3f\n", FileName(programs[i]),
+                    time, peak, time / Median(times[0]), peak / Median(peaks[0]),
+                    time / Median(times[above]), peak / Median(peaks[above]));
     }
     return 0;
 }
