@@ -63,6 +63,9 @@ protected:
     }
     void TearDown() override
     {
+        // A skipped test runs its TearDown too: the folder is the user's then.
+        if (IsSkipped())
+            return;
         if (DirectoryExists(Folder)) {
             EmptyFolder(Folder);
             RemoveDirectoryW(PChar(Folder));
