@@ -15,21 +15,16 @@ constexpr UINT WM_TEST = WM_USER + 1;
 inline const std::set<UINT> TracedMessages{WM_CREATE, WM_DESTROY, WM_DROPFILES, WM_TEST,
                                            LB_ADDSTRING};
 
+// The shared tags, and names for the two messages that only these traces record.
 inline std::string TraceTag(UINT Msg)
 {
     switch (Msg) {
-    case WM_CREATE:
-        return "create";
-    case WM_DESTROY:
-        return "destroy";
-    case WM_DROPFILES:
-        return "dropfiles";
     case WM_TEST:
         return "test";
     case LB_ADDSTRING:
         return "addstring";
     default:
-        return std::to_string(Msg);
+        return MessageTag(Msg);
     }
 }
 
