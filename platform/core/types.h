@@ -80,6 +80,14 @@ private:
     std::u16string FText;
 };
 
+// Whether the units at index and index + 1 are a high and a low surrogate: one
+// character beyond the first 65536.
+constexpr bool IsSurrogatePair(std::u16string_view text, std::size_t index)
+{
+    return index + 1 < text.size() && text[index] >= 0xD800 && text[index] < 0xDC00 &&
+           text[index + 1] >= 0xDC00 && text[index + 1] <= 0xDFFF;
+}
+
 // The text as UTF-8, escaped bytes as their bytes.
 TBytes Utf8(const String &text);
 // The decimal digits of the value, a minus sign before a negative one.

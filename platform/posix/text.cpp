@@ -143,9 +143,7 @@ String MapCase(const String &text, bool upper)
     result.reserve(std::size_t(text.Length()));
     for (int i = 0; i < text.Length(); ++i) {
         char32_t c = text[i];
-        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.Length() &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        if (pair)
+        if (IsSurrogatePair(text, std::size_t(i)))
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
         const char32_t mapped = surrogate ? c : ctype.Map(c, upper);
@@ -179,10 +177,8 @@ void AppendCodePageBytes(TBytes &bytes, std::u16string_view text, int codePage)
     while (!converter.Convert(in, left, bytes)) {
         // A character the code page lacks (a surrogate pair is one), or a lone
         // surrogate.
-        const auto *unit = reinterpret_cast<const char16_t *>(in);
-        const bool pair = left >= 4 && unit[0] >= 0xD800 && unit[0] < 0xDC00 && unit[1] >= 0xDC00 &&
-                          unit[1] <= 0xDFFF;
-        const std::size_t skipped = pair ? 4 : 2;
+        const std::u16string_view rest(reinterpret_cast<const char16_t *>(in), left / 2);
+        const std::size_t skipped = IsSurrogatePair(rest, 0) ? 4 : 2;
         converter.Flush(bytes);
         bytes += '?';
         in += skipped;

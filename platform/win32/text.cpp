@@ -13,12 +13,6 @@ LPCWSTR Units(std::u16string_view text)
     return reinterpret_cast<LPCWSTR>(text.data());
 }
 
-bool IsPair(std::u16string_view text, std::size_t i)
-{
-    return i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00 && text[i + 1] >= 0xDC00 &&
-           text[i + 1] <= 0xDFFF;
-}
-
 // Appends the code page's bytes of the text. What the code page lacks becomes
 // '?' rather than a look-alike; true when that happened. Some code pages take
 // no such flags (ISO-2022-JP, GB18030): the system's own default stands there.
@@ -100,7 +94,7 @@ void AppendCodePageBytes(TBytes &bytes, std::u16string_view text, int codePage)
     // of surrogates, which the system would make two: the pairs go one by one.
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsPair(text, i))
+        if (!IsSurrogatePair(text, i))
             continue;
         AppendConverted(bytes, text.substr(start, i - start), codePage);
         TBytes pair;
