@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -24,6 +21,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/nativename.h"
 #include "platform/core/paths.h"
+#include "platform/core/savetemp.h"
 #include "platform/core/winapi.h"
 #include "platform/posix/renamestrategy.h"
 
@@ -250,37 +248,7 @@ TBytes SaveTarget(const String &path, const TBytes &name)
     return TBytes(resolved.get());
 }
 
-// The temporary file of a save is named ".~save-" and six letters or digits.
-// While a save runs it holds an exclusive lock on its temporary file; one that
-// nobody holds was left by a save that was killed.
-constexpr char SaveTempPrefix[] = ".~save-";
-constexpr std::size_t SaveTempPrefixLength = sizeof SaveTempPrefix - 1;
-constexpr std::size_t SaveTempRandomLength = 6;
-
-bool IsSaveTempName(const char *name)
-{
-    if (std::strncmp(name, SaveTempPrefix, SaveTempPrefixLength) != 0 ||
-        std::strlen(name) != SaveTempPrefixLength + SaveTempRandomLength)
-        return false;
-    for (const char *c = name + SaveTempPrefixLength; *c; ++c) {
-        if (!std::isalnum(static_cast<unsigned char>(*c)))
-            return false;
-    }
-    return true;
-}
-
-TBytes NewSaveTempName(const TBytes &folderPrefix)
-{
-    static constexpr char Letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::random_device device;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-    TBytes name = folderPrefix + SaveTempPrefix;
-    for (std::size_t i = 0; i < SaveTempRandomLength; ++i)
-        name += Letters[pick(device)];
-    return name;
-}
-
+// A running save holds an exclusive lock on its temporary file (savetemp.h).
 void RemoveIfStale(int folder, const char *name)
 {
     struct stat seen {};
@@ -305,7 +273,7 @@ void RemoveStaleSaveTemps(const TBytes &folder)
     if (!dir)
         return;
     while (const dirent *entry = ::readdir(dir.get())) {
-        if (IsSaveTempName(entry->d_name))
+        if (IsSaveTempName(std::string_view(entry->d_name)))
             RemoveIfStale(::dirfd(dir.get()), entry->d_name);
     }
 }
@@ -368,7 +336,7 @@ void NameSaveTemp(const String &path, int fd, const TBytes &folderPrefix, TTempF
         return;
     const TBytes self = "/proc/self/fd/" + std::to_string(fd);
     for (;;) {
-        TBytes name = NewSaveTempName(folderPrefix);
+        TBytes name = folderPrefix + NewSaveTempName();
         const bool linked =
             ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
         const int error = errno;

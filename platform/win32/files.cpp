@@ -2,13 +2,13 @@
 // renames a flushed temporary file over its target.
 #include "platform/core/files.h"
 
-#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
+#include "platform/core/savetemp.h"
 #include "platform/core/winapi.h"
 
 namespace {
@@ -133,42 +133,7 @@ String FolderPrefix(const String &folder)
     return folder + u'\\';
 }
 
-// The temporary file of a save is named ".~save-" and six letters or digits.
-// While a save writes, it holds its temporary file without sharing; one that
-// nobody holds was left by a save that was killed.
-constexpr char16_t SaveTempPrefix[] = u".~save-";
-constexpr int SaveTempPrefixLength = sizeof SaveTempPrefix / sizeof SaveTempPrefix[0] - 1;
-constexpr int SaveTempRandomLength = 6;
-
-bool IsAsciiAlphanumeric(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-bool IsSaveTempName(const String &name)
-{
-    if (name.Length() != SaveTempPrefixLength + SaveTempRandomLength ||
-        name.SubString(0, SaveTempPrefixLength) != SaveTempPrefix)
-        return false;
-    for (int i = SaveTempPrefixLength; i < name.Length(); ++i) {
-        if (!IsAsciiAlphanumeric(name[i]))
-            return false;
-    }
-    return true;
-}
-
-String NewSaveTempName()
-{
-    static constexpr char16_t Letters[] =
-        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::random_device device;
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(Letters) - 2);
-    String name = SaveTempPrefix;
-    for (int i = 0; i < SaveTempRandomLength; ++i)
-        name += Letters[pick(device)];
-    return name;
-}
-
+// A running save holds its temporary file (savetemp.h) without sharing.
 void RemoveStaleSaveTemps(const String &prefix)
 {
     WIN32_FIND_DATAW found{};
@@ -183,7 +148,8 @@ void RemoveStaleSaveTemps(const String &prefix)
         // A running save holds its file without sharing, so the deletion
         // fails for it.
         const String name = found.cFileName;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSaveTempName(name))
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            IsSaveTempName(std::u16string_view(name)))
             ::DeleteFileW(PChar(prefix + name));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
@@ -196,7 +162,7 @@ public:
     TSaveTemp(const String &path, const String &prefix, DWORD attributes)
     {
         for (;;) {
-            FName = prefix + NewSaveTempName();
+            FName = prefix + NewSaveTempName().c_str();
             FFile = THandle(::CreateFileW(PChar(FName), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           attributes, nullptr));
             if (FFile)
