@@ -242,9 +242,9 @@ void TCustomForm::WndProc(TMessage &Message)
 
 TCustomForm::TFrame TCustomForm::CurrentFrame() const
 {
-    if (!HandleAllocated() || Parent()) {
-        if (Parent())
-            return {};
+    if (Parent())
+        return {};
+    if (!HandleAllocated()) {
         // What the window will have, at the density it is designed for.
         RECT rect{};
         AdjustWindowRectExForDpi(&rect, FormStyle(FBorderStyle), FALSE,
