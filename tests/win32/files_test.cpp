@@ -217,22 +217,47 @@ TEST_F(Files, FailedSavesKeepTheFormerFile)
     EXPECT_EQ(Entries(), TNames{"a.txt"});
 }
 
-// Wine maps the read-only attribute to the file's mode, which root ignores.
+// Whether the system lets this process write where the read-only attribute
+// should keep it out: Wine maps the attribute to the file's mode, which root
+// ignores. Each probe is a raw call that leaves nothing behind.
+bool OpensForWriting(const String &path)
+{
+    const HANDLE handle = ::CreateFileW(PChar(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(handle);
+    return true;
+}
+
+bool CreatesIn(const String &folder)
+{
+    const String probe = folder + u"\\probe";
+    const HANDLE handle = ::CreateFileW(PChar(probe), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(handle);
+    ::DeleteFileW(PChar(probe));
+    return true;
+}
+
 TEST_F(Files, SaveOverAReadOnlyFile)
 {
     ASSERT_TRUE(::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_READONLY));
-    bool saved = false;
+    if (OpensForWriting(Path)) {
+        ::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_NORMAL);
+        GTEST_SKIP() << "a read-only file opens for writing here (Wine as root ignores the mode "
+                        "that it maps the attribute to)";
+    }
     try {
         WriteFileAtomic(Path, "new");
-        saved = true;
+        ADD_FAILURE() << "saved over a read-only file";
     } catch (const EFCreateError &e) {
         EXPECT_EQ(e.Message(), "ファイル \"" + Path + "\" を作成できません。" +
                                    SystemErrorText(ERROR_ACCESS_DENIED));
     }
     ::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_NORMAL);
-    if (saved)
-        GTEST_SKIP() << "a read-only file opens for writing here (Wine as root ignores the mode "
-                        "that it maps the attribute to)";
     EXPECT_EQ(ReadBytes(Path), Former);
     EXPECT_EQ(Entries(), TNames{"a.txt"});
 }
@@ -244,16 +269,13 @@ TEST_F(Files, SaveIntoAReadOnlyFolder)
     const String path = folder + u"\\a.txt";
     WriteBytes(path, Former);
     ASSERT_TRUE(::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_READONLY));
-    bool saved = false;
-    try {
-        WriteFileAtomic(path, "new");
-        saved = true;
-    } catch (const EFCreateError &) {
-    }
-    ::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_NORMAL);
-    if (saved)
+    if (CreatesIn(folder)) {
+        ::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_NORMAL);
         GTEST_SKIP() << "the read-only attribute keeps nothing out of a folder here (Windows "
                         "ignores it on folders; Wine as root ignores the mode it maps to)";
+    }
+    EXPECT_THROW(WriteFileAtomic(path, "new"), EFCreateError);
+    ::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadBytes(path), Former);
     EXPECT_EQ(FolderEntries(folder), TNames{"a.txt"});
 }
