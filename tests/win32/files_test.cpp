@@ -95,6 +95,23 @@ TEST_F(Files, ProbeAndReadOfWhatIsNoFile)
     EXPECT_FALSE(ProbeExclusive(Dir.Path()));
     EXPECT_THROW(ReadFileShared(Dir.Path("missing.txt")), EFOpenError);
     EXPECT_THROW(ReadFileShared(Dir.Path()), EFOpenError);
+    // A device would read without end and take no save: both are refused.
+    const String device = u"NUL";
+    try {
+        ReadFileShared(device);
+        ADD_FAILURE() << "read the device";
+    } catch (const EFOpenError &e) {
+        EXPECT_EQ(e.Message(),
+                  "ファイル NUL は開けません。 " + SystemErrorText(ERROR_INVALID_FUNCTION) + u' ');
+    }
+    try {
+        WriteFileAtomic(device, "x");
+        ADD_FAILURE() << "saved to the device";
+    } catch (const EFCreateError &e) {
+        EXPECT_EQ(e.Message(),
+                  "ファイル \"NUL\" を作成できません。" + SystemErrorText(ERROR_INVALID_FUNCTION));
+    }
+    EXPECT_EQ(Entries(), TNames{"a.txt"});
 }
 
 TEST_F(Files, LocksConflictThroughShareModes)
