@@ -9,17 +9,19 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/winapi.h"
+#include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
 
 using TNames = std::vector<String>;
 
-// A second handle on a file, as another program would hold it.
+// A second handle on a file with the access and sharing that a case gives.
 class THolder {
 public:
-    THolder(const String &path, DWORD access, DWORD share, DWORD flags = FILE_ATTRIBUTE_NORMAL)
-        : FHandle(::CreateFileW(PChar(path), access, share, nullptr, OPEN_EXISTING, flags, nullptr))
+    THolder(const String &path, DWORD access, DWORD share)
+        : FHandle(::CreateFileW(PChar(path), access, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr))
     {
         if (FHandle == INVALID_HANDLE_VALUE)
             throw std::runtime_error("cannot hold " + Utf8(path));
@@ -209,7 +211,7 @@ TEST_F(Files, FailedSavesKeepTheFormerFile)
     };
     {
         SCOPED_TRACE("held without sharing");
-        const THolder holder(Path, GENERIC_READ, 0);
+        const THeldFile holder(Path, THold::Exclusive);
         expectCreateError(Path, ERROR_SHARING_VIOLATION);
     }
     {
@@ -329,7 +331,7 @@ TEST_F(Files, StaleSaveFilesGoAndHeldOnesStay)
     const TNames kept = {".~save-Held01", ".~save-toolong", "a.txt", "x.~save-abc123"};
     for (const char *name : {".~save-abc123", ".~save-Held01", ".~save-toolong", "x.~save-abc123"})
         WriteBytes(Dir.Path(name), "temp");
-    const THolder saving(Dir.Path(".~save-Held01"), GENERIC_WRITE, 0);
+    const THeldFile saving(Dir.Path(".~save-Held01"), THold::Exclusive);
     RemoveStaleSaveFiles(Dir.Path());
     EXPECT_EQ(Entries(), kept);
     // A save cleans its folder up as well.
