@@ -4,35 +4,12 @@
 // and a text that is taken as a native name is the only text of those bytes.
 #include <cstdint>
 #include <cstdlib>
-#include <iconv.h>
 #include <optional>
 #include <string>
 
 #include "platform/core/encoding.h"
 #include "platform/core/nativename.h"
-
-namespace {
-
-// The C library's strict UTF-8 decoder, which keeps a leading byte-order mark:
-// the text of valid UTF-8, none for anything else.
-std::optional<String> ReferenceUtf8(TByteView bytes)
-{
-    static const iconv_t decoder = iconv_open("UTF-16LE", "UTF-8");
-    if (decoder == iconv_t(-1))
-        std::abort();
-    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-    std::u16string units(bytes.size(), u'\0');
-    char *in = const_cast<char *>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char *out = reinterpret_cast<char *>(units.data());
-    std::size_t outLeft = 2 * units.size();
-    if (iconv(decoder, &in, &inLeft, &out, &outLeft) == std::size_t(-1))
-        return std::nullopt;
-    units.resize(units.size() - outLeft / 2);
-    return String(std::move(units));
-}
-
-} // namespace
+#include "tests/support/referenceutf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -47,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     if (text.Contains(u'\uFFFD') && bytes.find("\xEF\xBF\xBD") == TByteView::npos)
         std::abort();
-    if (const std::optional<String> valid = ReferenceUtf8(bytes); valid && text != *valid)
+    static const TReferenceUtf8 utf8;
+    if (const std::optional<String> valid = utf8.Decode(bytes); valid && text != *valid)
         std::abort();
 
     // The same data as UTF-16 units, lone surrogates included: a text that is

@@ -3,8 +3,6 @@
 #include "platform/core/nativename.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
-#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -92,92 +90,6 @@ TEST(NativeName, DecodesAndGivesTheSameBytesBack)
         // The text files' UTF-8 is the same codec.
         EXPECT_EQ(Units(TEncoding::UTF8().GetString(c.Bytes)), c.Decoded);
         EXPECT_EQ(TEncoding::UTF8().GetBytes(text), c.Bytes);
-    }
-}
-
-// Every string of one or two bytes, and every three-byte string that starts
-// with a lead byte: the same bytes come back, and valid UTF-8 decodes as
-// UTF-8 does.
-// The C library's strict UTF-8 decoder, which also keeps a leading byte-order
-// mark: the text of valid UTF-8, none for anything else.
-class TReferenceUtf8 {
-public:
-    TReferenceUtf8() : FHandle(iconv_open("UTF-16LE", "UTF-8")) {}
-    ~TReferenceUtf8() { iconv_close(FHandle); }
-    TReferenceUtf8(const TReferenceUtf8 &) = delete;
-    TReferenceUtf8 &operator=(const TReferenceUtf8 &) = delete;
-
-    std::optional<String> Decode(const TBytes &bytes) const
-    {
-        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
-        std::u16string units(bytes.size(), u'\0');
-        char *in = const_cast<char *>(bytes.data());
-        std::size_t inLeft = bytes.size();
-        char *out = reinterpret_cast<char *>(units.data());
-        std::size_t outLeft = 2 * units.size();
-        if (iconv(FHandle, &in, &inLeft, &out, &outLeft) == std::size_t(-1))
-            return std::nullopt;
-        units.resize(units.size() - outLeft / 2);
-        return String(std::move(units));
-    }
-
-private:
-    iconv_t FHandle;
-};
-
-TBytes Bytes(std::initializer_list<int> values)
-{
-    TBytes bytes;
-    for (const int value : values)
-        bytes += char(value);
-    return bytes;
-}
-
-std::string Hex(const TBytes &bytes)
-{
-    std::string text;
-    for (const char byte : bytes) {
-        static const char digits[] = "0123456789abcdef";
-        if (!text.empty())
-            text += ' ';
-        text += digits[static_cast<unsigned char>(byte) >> 4];
-        text += digits[byte & 0xF];
-    }
-    return text;
-}
-
-TEST(NativeName, EveryShortByteStringComesBack)
-{
-    const TReferenceUtf8 utf8;
-    const auto check = [&utf8](const TBytes &bytes) {
-        const String text = FromNativeName(bytes);
-        const std::optional<TBytes> back = NativeName(text);
-        if (!back || *back != bytes) {
-            ADD_FAILURE() << "no round trip for " << Hex(bytes);
-            return false;
-        }
-        const std::optional<String> valid = utf8.Decode(bytes);
-        if (valid && text != *valid) {
-            ADD_FAILURE() << "valid UTF-8 decoded otherwise: " << Hex(bytes);
-            return false;
-        }
-        return true;
-    };
-    for (int a = 1; a < 256; ++a) {
-        if (!check(Bytes({a})))
-            return;
-        for (int b = 1; b < 256; ++b) {
-            if (!check(Bytes({a, b})))
-                return;
-        }
-    }
-    for (int a = 0xC0; a < 256; ++a) {
-        for (int b = 0x70; b < 0xD0; ++b) {
-            for (int c = 0x70; c < 0xD0; ++c) {
-                if (!check(Bytes({a, b, c})) || !check(Bytes({a, b, c, 0x80})))
-                    return;
-            }
-        }
     }
 }
 

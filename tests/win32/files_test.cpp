@@ -9,17 +9,19 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/winapi.h"
+#include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
 
 using TNames = std::vector<String>;
 
-// A second handle on a file, as another program would hold it.
+// A second handle on a file with the access and sharing that a case gives.
 class THolder {
 public:
-    THolder(const String &path, DWORD access, DWORD share, DWORD flags = FILE_ATTRIBUTE_NORMAL)
-        : FHandle(::CreateFileW(PChar(path), access, share, nullptr, OPEN_EXISTING, flags, nullptr))
+    THolder(const String &path, DWORD access, DWORD share)
+        : FHandle(::CreateFileW(PChar(path), access, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr))
     {
         if (FHandle == INVALID_HANDLE_VALUE)
             throw std::runtime_error("cannot hold " + Utf8(path));
@@ -95,6 +97,23 @@ TEST_F(Files, ProbeAndReadOfWhatIsNoFile)
     EXPECT_FALSE(ProbeExclusive(Dir.Path()));
     EXPECT_THROW(ReadFileShared(Dir.Path("missing.txt")), EFOpenError);
     EXPECT_THROW(ReadFileShared(Dir.Path()), EFOpenError);
+    // A device would read without end and take no save: both are refused.
+    const String device = u"NUL";
+    try {
+        ReadFileShared(device);
+        ADD_FAILURE() << "read the device";
+    } catch (const EFOpenError &e) {
+        EXPECT_EQ(e.Message(),
+                  "ファイル NUL は開けません。 " + SystemErrorText(ERROR_INVALID_FUNCTION) + u' ');
+    }
+    try {
+        WriteFileAtomic(device, "x");
+        ADD_FAILURE() << "saved to the device";
+    } catch (const EFCreateError &e) {
+        EXPECT_EQ(e.Message(),
+                  "ファイル \"NUL\" を作成できません。" + SystemErrorText(ERROR_INVALID_FUNCTION));
+    }
+    EXPECT_EQ(Entries(), TNames{"a.txt"});
 }
 
 TEST_F(Files, LocksConflictThroughShareModes)
@@ -192,7 +211,7 @@ TEST_F(Files, FailedSavesKeepTheFormerFile)
     };
     {
         SCOPED_TRACE("held without sharing");
-        const THolder holder(Path, GENERIC_READ, 0);
+        const THeldFile holder(Path, THold::Exclusive);
         expectCreateError(Path, ERROR_SHARING_VIOLATION);
     }
     {
@@ -217,22 +236,47 @@ TEST_F(Files, FailedSavesKeepTheFormerFile)
     EXPECT_EQ(Entries(), TNames{"a.txt"});
 }
 
-// Wine maps the read-only attribute to the file's mode, which root ignores.
+// Whether the system lets this process write where the read-only attribute
+// should keep it out: Wine maps the attribute to the file's mode, which root
+// ignores. Each probe is a raw call that leaves nothing behind.
+bool OpensForWriting(const String &path)
+{
+    const HANDLE handle = ::CreateFileW(PChar(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(handle);
+    return true;
+}
+
+bool CreatesIn(const String &folder)
+{
+    const String probe = folder + u"\\probe";
+    const HANDLE handle = ::CreateFileW(PChar(probe), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(handle);
+    ::DeleteFileW(PChar(probe));
+    return true;
+}
+
 TEST_F(Files, SaveOverAReadOnlyFile)
 {
     ASSERT_TRUE(::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_READONLY));
-    bool saved = false;
+    if (OpensForWriting(Path)) {
+        ::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_NORMAL);
+        GTEST_SKIP() << "a read-only file opens for writing here (Wine as root ignores the mode "
+                        "that it maps the attribute to)";
+    }
     try {
         WriteFileAtomic(Path, "new");
-        saved = true;
+        ADD_FAILURE() << "saved over a read-only file";
     } catch (const EFCreateError &e) {
         EXPECT_EQ(e.Message(), "ファイル \"" + Path + "\" を作成できません。" +
                                    SystemErrorText(ERROR_ACCESS_DENIED));
     }
     ::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_NORMAL);
-    if (saved)
-        GTEST_SKIP() << "a read-only file opens for writing here (Wine as root ignores the mode "
-                        "that it maps the attribute to)";
     EXPECT_EQ(ReadBytes(Path), Former);
     EXPECT_EQ(Entries(), TNames{"a.txt"});
 }
@@ -244,16 +288,13 @@ TEST_F(Files, SaveIntoAReadOnlyFolder)
     const String path = folder + u"\\a.txt";
     WriteBytes(path, Former);
     ASSERT_TRUE(::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_READONLY));
-    bool saved = false;
-    try {
-        WriteFileAtomic(path, "new");
-        saved = true;
-    } catch (const EFCreateError &) {
-    }
-    ::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_NORMAL);
-    if (saved)
+    if (CreatesIn(folder)) {
+        ::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_NORMAL);
         GTEST_SKIP() << "the read-only attribute keeps nothing out of a folder here (Windows "
                         "ignores it on folders; Wine as root ignores the mode it maps to)";
+    }
+    EXPECT_THROW(WriteFileAtomic(path, "new"), EFCreateError);
+    ::SetFileAttributesW(PChar(folder), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadBytes(path), Former);
     EXPECT_EQ(FolderEntries(folder), TNames{"a.txt"});
 }
@@ -290,7 +331,7 @@ TEST_F(Files, StaleSaveFilesGoAndHeldOnesStay)
     const TNames kept = {".~save-Held01", ".~save-toolong", "a.txt", "x.~save-abc123"};
     for (const char *name : {".~save-abc123", ".~save-Held01", ".~save-toolong", "x.~save-abc123"})
         WriteBytes(Dir.Path(name), "temp");
-    const THolder saving(Dir.Path(".~save-Held01"), GENERIC_WRITE, 0);
+    const THeldFile saving(Dir.Path(".~save-Held01"), THold::Exclusive);
     RemoveStaleSaveFiles(Dir.Path());
     EXPECT_EQ(Entries(), kept);
     // A save cleans its folder up as well.

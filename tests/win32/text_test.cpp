@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/datetime.h"
@@ -50,11 +51,29 @@ TEST(DateTime, PicturesOfTheSystemAndTheMidnightRule)
     EXPECT_EQ(DateTimeToStr({2026, 3, 1, 23, 59, 59, 999}, {u"d.M.yy", u""}), "1.3.26 ");
 }
 
+// A date and time as its fields from the year down, which compare as moments.
+auto Moment(const TDateTime &t)
+{
+    return std::tuple(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.MilliSecond);
+}
+
+auto Moment(const SYSTEMTIME &t)
+{
+    return Moment(
+        TDateTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds});
+}
+
 TEST(DateTime, ClockIsTheLocalTime)
 {
     SYSTEMTIME before{};
     ::GetLocalTime(&before);
+    const TDateTime system = SystemNow();
     const TDateTime now = Now();
+    SYSTEMTIME after{};
+    ::GetLocalTime(&after);
+    EXPECT_LE(Moment(before), Moment(system));
+    EXPECT_LE(Moment(system), Moment(now));
+    EXPECT_LE(Moment(now), Moment(after));
     EXPECT_EQ(now.Year, before.wYear);
     EXPECT_GE(now.Month, 1);
     EXPECT_LE(now.Month, 12);

@@ -1,5 +1,7 @@
 // The data folder in the shell's real special folders.
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
@@ -26,13 +28,19 @@ TEST(SpecialFolders, EachKindIsTheShellsFolder)
     EXPECT_EQ(GetSpecialFolder(sfAppData), appData);
     EXPECT_EQ(GetSpecialFolder(sfLocalAppData), localAppData);
     EXPECT_NE(appData, localAppData);
-    for (const TSpecialFolder kind : {sfPersonal, sfAppData, sfLocalAppData, sfCommonAppData,
-                                      sfMyPictures, sfCommonDocuments}) {
+    const TSpecialFolder kinds[] = {sfPersonal,      sfAppData,    sfLocalAppData,
+                                    sfCommonAppData, sfMyPictures, sfCommonDocuments};
+    std::set<String> folders;
+    for (const TSpecialFolder kind : kinds) {
         const String folder = GetSpecialFolder(kind);
         SCOPED_TRACE(folder);
+        ASSERT_FALSE(folder.IsEmpty());
         EXPECT_TRUE(DirectoryExists(folder));
         EXPECT_NE(folder[folder.Length() - 1], u'\\');
+        folders.insert(folder);
     }
+    // A kind that named another's folder would leave one out.
+    EXPECT_EQ(folders.size(), std::size(kinds));
 }
 
 TEST(DataFolder, UserDataPathIsInTheRoamingAppData)

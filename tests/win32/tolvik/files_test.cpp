@@ -3,6 +3,7 @@
 
 #include "platform/core/strings.h"
 #include "platform/core/winapi.h"
+#include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
 
@@ -73,14 +74,16 @@ TEST(TextFile, AppendsAndLeavesAHeldFileAlone)
     EXPECT_EQ(LoadStringsFromFile(loaded, path, sjis), 2);
     EXPECT_EQ(loaded[1], String(u"ソ"));
     {
-        const HANDLE holder = CreateFileW(PChar(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        const THeldFile holder(path, THold::Shared);
         loaded.Add("more");
         EXPECT_FALSE(SaveStringsToFile(loaded, path, sjis));
-        CloseHandle(holder);
     }
     EXPECT_EQ(ReadBytes(path), "\x95\x5C\r\n\x83\x5C\r\n");
+    // Once free, the next time round loads it again and saves the line.
+    EXPECT_EQ(LoadStringsFromFile(loaded, path, sjis), 2);
+    loaded.Add("more");
+    EXPECT_TRUE(SaveStringsToFile(loaded, path, sjis));
+    EXPECT_EQ(ReadBytes(path), "\x95\x5C\r\n\x83\x5C\r\nmore\r\n");
 }
 
 } // namespace
