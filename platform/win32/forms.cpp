@@ -126,11 +126,13 @@ bool TCustomForm::TitleBarOnScreen() const
 
 void TCustomForm::SetDefaultPlace()
 {
-    StoreBounds(0, 0, Width(), Height());
-    // A window that exists already goes where the system would put a new one.
+    // A window that exists already goes where the system would put a new one;
+    // without one, the place at 0, 0 lets the system choose it at creation.
     if (HandleAllocated() && !Parent()) {
         const POINT place = SystemDefaultPlace();
         SetBounds(place.x, place.y, Width(), Height());
+    } else {
+        StoreBounds(0, 0, Width(), Height());
     }
 }
 

@@ -148,6 +148,21 @@ TEST(FormTest, TheTitleBarIsOnTheScreenOrNot)
     EXPECT_FALSE(form.TitleBarOnScreen());
 }
 
+// A window far off the screen goes where the system puts a new one, also when
+// that is the corner where its bounds would read 0 without a window.
+TEST(FormTest, TheDefaultPlaceMovesAnExistingWindowBackOntoTheScreen)
+{
+    TForm form(nullptr);
+    form.Handle();
+    form.SetBounds(-20000, -20000, 400, 200);
+    form.SetDefaultPlace();
+    const RECT rect = PlaceOf(form.Handle());
+    EXPECT_NE(rect.left, -20000);
+    EXPECT_EQ(rect.left, form.Left());
+    EXPECT_EQ(rect.top, form.Top());
+    EXPECT_TRUE(form.TitleBarOnScreen());
+}
+
 // Moved to a screen of another density, the form takes the rectangle that the
 // system suggests and its controls, nested ones too, scale by new over old.
 TEST(FormTest, ADensityChangeScalesTheControlsAndTakesTheSuggestedPlace)
