@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 #ifndef _WIN32
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/nativename.h"
+#include "tests/support/rawnames.h"
 #endif
 
 #include "platform/core/files.h"
@@ -175,17 +175,11 @@ TEST_F(DriveAndFile, ExtremeNamesGiveAnswersNotCrashes)
     EXPECT_FALSE(FileExistsOnReadyDrive(deep));
 
 #ifndef _WIN32
-    // Linux's names are bytes. A name on disk that is no valid UTF-8: found
-    // exactly when its decoded text leads back to its bytes; an answer, never
-    // a crash.
+    // Linux's names are bytes. A name on disk that is no valid UTF-8 is found
+    // by the text that it decodes to, which leads back to the same bytes.
     const TBytes raw = NativePath(Dir.Path()) + "/bad\xFF\xFE.txt";
-    const int fd = ::open(raw.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    const String decoded = FromNativeName(raw);
-    const bool found = FileExistsOnReadyDrive(decoded);
-    ::unlink(raw.c_str());
-    EXPECT_EQ(found, NativeName(decoded) == raw);
+    WriteRaw(raw, "");
+    EXPECT_TRUE(FileExistsOnReadyDrive(FromNativeName(raw)));
 #endif
 }
 
