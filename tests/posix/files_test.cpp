@@ -485,9 +485,8 @@ TEST_F(Files, FileLocksConflictPerOpen)
 
 TEST_F(Files, ExecutableAndCurrentFolder)
 {
-    // The folder of the executable that the kernel names.
-    const String exe = CanonicalPath("/proc/self/exe");
-    EXPECT_EQ(ExeFolder(), exe.SubString(0, exe.LastDelimiter("/")));
+    // The folder that the build put this executable in, every link resolved.
+    EXPECT_EQ(ExeFolder(), CanonicalPath(RALVESTO_TESTS_FOLDER));
     const String before = CurrentFolder();
     ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
     EXPECT_EQ(CurrentFolder(), CanonicalPath(Dir.Path()));
