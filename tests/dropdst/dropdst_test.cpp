@@ -4,6 +4,7 @@
 
 #include "dropdst/dropdst.h"
 #include "platform/core/application.h"
+#include "tests/support/lines.h"
 #include "tests/support/reports.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testcontrol.h"
@@ -26,10 +27,7 @@ struct TDropLog : TObject {
 
     void FileDrop(TObject *Sender, TStrings &Files, int X, int Y)
     {
-        std::vector<String> files;
-        for (int i = 0; i < Files.Count(); ++i)
-            files.push_back(Files[i]);
-        Calls.push_back({Sender, files, X, Y});
+        Calls.push_back({Sender, LinesOf(Files), X, Y});
         if (Raise)
             Raise();
     }

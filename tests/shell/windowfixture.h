@@ -18,6 +18,7 @@
 #include "platform/qt/handles.h"
 #include "shell/mainform.h"
 #include "tests/support/errorboxes.h"
+#include "tests/support/lines.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
 
@@ -41,12 +42,9 @@ template <class T = QWidget> T *WidgetOf(TWinControl *control)
     return static_cast<T *>(FindWindowWidget(control->Handle()));
 }
 
-inline std::vector<String> Rows(TListBox *list)
+inline TLines Rows(TListBox *list)
 {
-    std::vector<String> rows;
-    for (int i = 0; i < list->Items().Count(); ++i)
-        rows.push_back(list->Items()[i]);
-    return rows;
+    return LinesOf(list->Items());
 }
 
 class WindowTest : public testing::Test {

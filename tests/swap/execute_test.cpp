@@ -77,7 +77,7 @@ void ExecuteTest::CheckSwapCases()
         if (c.blocker)
             MakeFile(c.blocker, "blocker");
         Pair(path0, path1);
-        std::vector<String> preview = Rows(FPreviewList);
+        std::vector<String> preview = LinesOf(FPreviewList);
         ASSERT_TRUE(FView.Execute);
 
         FSwap.BtnExecuteClick();
@@ -86,9 +86,9 @@ void ExecuteTest::CheckSwapCases()
         if (c.blocker)
             expected[c.blocker] = "blocker";
         EXPECT_EQ(Files(), expected);
-        EXPECT_EQ(Rows(FPairList), (std::vector<String>{path0, path1}));
+        EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{path0, path1}));
         preview.push_back((c.success ? Success : Failure) + Stamp);
-        EXPECT_EQ(Rows(FPreviewList), preview);
+        EXPECT_EQ(LinesOf(FPreviewList), preview);
         EXPECT_EQ(FView.Execute, c.executeAfter);
         EXPECT_TRUE(FView.Clear);
     }
@@ -145,11 +145,13 @@ TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
     EXPECT_EQ(Content(a), "file a");
     EXPECT_EQ(Content(b), "file b");
     EXPECT_TRUE(FView.Execute);
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{b, a, Success + "(2024/03/05 14:07:10)"}));
+    EXPECT_EQ(LinesOf(FPreviewList),
+              (std::vector<String>{b, a, Success + "(2024/03/05 14:07:10)"}));
 
     MakeFile("b.txt.temp");
     FSwap.BtnExecuteClick();
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{b, a, Failure + "(2024/03/05 14:07:11)"}));
+    EXPECT_EQ(LinesOf(FPreviewList),
+              (std::vector<String>{b, a, Failure + "(2024/03/05 14:07:11)"}));
     EXPECT_TRUE(FView.Execute);
     // The result line leaves the preview's scroll range as the drop set it.
     EXPECT_EQ(FView.PreviewFits, previewFits);

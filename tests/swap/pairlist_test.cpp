@@ -11,10 +11,10 @@ TEST_F(PairListTest, OneFileOntoTheEmptyListEnablesOnlyClear)
     const String a = MakeFile("a.txt");
     Drop({a});
 
-    EXPECT_EQ(Rows(FPairList), std::vector<String>{a});
+    EXPECT_EQ(LinesOf(FPairList), std::vector<String>{a});
     EXPECT_TRUE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
-    EXPECT_TRUE(Rows(FPreviewList).empty());
+    EXPECT_TRUE(LinesOf(FPreviewList).empty());
     EXPECT_EQ(FView.PairFits, 1);
     EXPECT_EQ(FView.PreviewFits, 0);
 }
@@ -27,16 +27,16 @@ TEST_F(PairListTest, FilesDroppedOneAtATimeStackNewestFirstAndKeepTwo)
 
     Drop({a});
     Drop({b});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
     EXPECT_TRUE(FView.Execute);
     // B's folder with A's base name and B's extension, then the reverse.
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Path("two/a.doc"), Path("one/b.txt")}));
+    EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{Path("two/a.doc"), Path("one/b.txt")}));
     EXPECT_EQ(FView.PreviewFits, 1);
 
     Drop({c});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{c, b}));
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Path("b.txt"), Path("two/c.doc")}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{c, b}));
+    EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{Path("b.txt"), Path("two/c.doc")}));
     EXPECT_EQ(FView.PairFits, 3);
 }
 
@@ -51,10 +51,10 @@ TEST_F(PairListTest, DroppingAListedFileAgainKeepsTheOrderButRecomputes)
 
     Drop({a});
 
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
-    EXPECT_TRUE(Rows(FPreviewList).empty());
+    EXPECT_TRUE(LinesOf(FPreviewList).empty());
 }
 
 #ifdef _WIN32
@@ -66,7 +66,7 @@ TEST_F(PairListTest, PathsAreComparedWithoutCaseSoOtherLetterCaseIsTheSameFile)
     Drop({lower});
     Drop({Path("REPORT.TXT")});
 
-    EXPECT_EQ(Rows(FPairList), std::vector<String>{lower});
+    EXPECT_EQ(LinesOf(FPairList), std::vector<String>{lower});
     EXPECT_FALSE(FView.Execute);
 }
 #else
@@ -78,13 +78,13 @@ TEST_F(PairListTest, PathsAreComparedExactlySoOtherLetterCaseIsAnotherFile)
     Drop({lower});
     Drop({upper});
 
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{upper, lower}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{upper, lower}));
     EXPECT_TRUE(FView.Execute);
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{lower, upper}));
+    EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{lower, upper}));
 
     // Other letter case naming no file at all is not taken.
     Drop({Path("REPORT.txt")});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{upper, lower}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{upper, lower}));
 }
 #endif
 
@@ -95,12 +95,12 @@ TEST_F(PairListTest, TwoDroppedTogetherReplaceThePairSecondOnTop)
     Drop({MakeFile("old.txt")});
 
     Drop({a, b});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Execute);
 
     // The same path twice is taken once.
     Drop({a, a});
-    EXPECT_EQ(Rows(FPairList), std::vector<String>{a});
+    EXPECT_EQ(LinesOf(FPairList), std::vector<String>{a});
     EXPECT_FALSE(FView.Execute);
 }
 
@@ -130,10 +130,10 @@ TEST_F(PairListTest, TwoDroppedTogetherSkipWhatIsNotAPlainFile)
         SCOPED_TRACE(c.name);
         Drop({MakeFile("x.txt"), MakeFile("y.txt")});
         Drop({c.first, c.second});
-        EXPECT_EQ(Rows(FPairList), c.pair);
+        EXPECT_EQ(LinesOf(FPairList), c.pair);
         EXPECT_EQ(FView.Clear, c.clear);
         EXPECT_FALSE(FView.Execute);
-        EXPECT_TRUE(Rows(FPreviewList).empty());
+        EXPECT_TRUE(LinesOf(FPreviewList).empty());
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(PairListTest, ASingleFolderOrBrokenPathIsSkipped)
 {
     for (const String &path : {MakeFolder("folder"), MakeBrokenFile("a\nb.txt"), Path("missing")}) {
         Drop({path});
-        EXPECT_TRUE(Rows(FPairList).empty()) << path;
+        EXPECT_TRUE(LinesOf(FPairList).empty()) << path;
         EXPECT_FALSE(FView.Clear);
     }
 }
@@ -169,11 +169,11 @@ TEST_F(PairListTest, EveryKindOfLineBreakInTheNameSkipsAnExistingFile)
         FSwap.BtnClearClick();
 
         Drop({broken});
-        EXPECT_TRUE(Rows(FPairList).empty());
+        EXPECT_TRUE(LinesOf(FPairList).empty());
         EXPECT_FALSE(FView.Clear);
 
         Drop({file, broken});
-        EXPECT_EQ(Rows(FPairList), std::vector<String>{file});
+        EXPECT_EQ(LinesOf(FPairList), std::vector<String>{file});
         EXPECT_FALSE(FView.Execute);
     }
 }
@@ -186,16 +186,16 @@ TEST_F(PairListTest, NoneOrThreeDroppedLeaveThePairButRecompute)
     ASSERT_TRUE(FView.Execute);
 
     Drop({});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Execute);
     EXPECT_EQ(FPreviewList.Count(), 2);
 
     ASSERT_TRUE(RemoveFile(a));
     Drop({MakeFile("c.txt"), MakeFile("d.txt"), MakeFile("e.txt")});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
-    EXPECT_TRUE(Rows(FPreviewList).empty());
+    EXPECT_TRUE(LinesOf(FPreviewList).empty());
     EXPECT_EQ(FView.PairFits, 3);
 }
 
@@ -227,7 +227,7 @@ TEST_F(PairListTest, PreviewNames)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row0);
         Pair(MakeFile(c.row0), MakeFile(c.row1));
-        EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Path(c.new0), Path(c.new1)}));
+        EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{Path(c.new0), Path(c.new1)}));
         EXPECT_EQ(FView.Execute, c.execute);
         EXPECT_TRUE(FView.Clear);
     }
@@ -241,8 +241,8 @@ TEST_F(PairListTest, ClearEmptiesBothListsAndDisablesBothButtons)
 
     FSwap.BtnClearClick();
 
-    EXPECT_TRUE(Rows(FPairList).empty());
-    EXPECT_TRUE(Rows(FPreviewList).empty());
+    EXPECT_TRUE(LinesOf(FPairList).empty());
+    EXPECT_TRUE(LinesOf(FPreviewList).empty());
     EXPECT_FALSE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
     EXPECT_EQ(FView.PairFits + FView.PreviewFits, fits);

@@ -53,8 +53,8 @@ private:
 TEST_F(RawNameSwapTest, TheDroppedFilesAreSwappedAndLoggedByTheirBytes)
 {
     Pair(Latin1Name(), Tea());
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{Latin1Name(), Tea()}));
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Tea(), Latin1Name()}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{Latin1Name(), Tea()}));
+    EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{Tea(), Latin1Name()}));
     ASSERT_TRUE(FView.Execute);
 
     FSwap.BtnExecuteClick();
@@ -71,7 +71,7 @@ TEST_F(RawNameSwapTest, WithoutItsTwinTheFileIsStillTaken)
 {
     ASSERT_EQ(::unlink((Raw + "/caf\xEF\xBF\xBD.txt").c_str()), 0);
     Pair(Latin1Name(), Tea());
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{Latin1Name(), Tea()}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{Latin1Name(), Tea()}));
     ASSERT_TRUE(FView.Execute);
     FSwap.BtnExecuteClick();
     EXPECT_EQ(RawFiles(Raw),
@@ -84,7 +84,7 @@ TEST_F(RawNameSwapTest, TheTwinIsTakenByItsOwnText)
     const String twin = Folder + String(u"/caf\uFFFD.txt");
     Drop({Latin1Name()});
     Drop({twin});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{twin, Latin1Name()}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{twin, Latin1Name()}));
     // Same folder, and each keeps its own base name only in bytes.
     ASSERT_TRUE(FView.Execute);
     FSwap.BtnExecuteClick();

@@ -12,6 +12,7 @@
 #include "platform/core/files.h"
 #include "platform/core/strings.h"
 #include "swap/nameswap.h"
+#include "tests/support/lines.h"
 #include "tests/support/tempfolder.h"
 
 #ifdef _WIN32
@@ -41,22 +42,6 @@ public:
     int PreviewFits = 0;
     std::vector<String> Announced;
 };
-
-inline std::vector<String> Rows(const TStrings &list)
-{
-    std::vector<String> rows;
-    for (int i = 0; i < list.Count(); ++i)
-        rows.push_back(list[i]);
-    return rows;
-}
-
-inline TStringList ListOf(std::initializer_list<String> items)
-{
-    TStringList list;
-    for (const String &item : items)
-        list.Add(item);
-    return list;
-}
 
 class SwapTest : public testing::Test {
 protected:

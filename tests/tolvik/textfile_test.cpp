@@ -4,6 +4,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
 #include "tests/support/heldfile.h"
+#include "tests/support/lines.h"
 #include "tests/support/systemerrors.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
@@ -23,20 +24,6 @@ namespace {
 const TEncoding &Latin1()
 {
     return TEncoding::GetEncoding(TEncoding::CP_LATIN1);
-}
-
-std::vector<String> LinesOf(const TStrings &list)
-{
-    std::vector<String> lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list[i]);
-    return lines;
-}
-
-void Fill(TStrings &list, const std::vector<String> &lines)
-{
-    for (const String &line : lines)
-        list.Add(line);
 }
 
 // Each test starts in its own temporary folder as the current folder, so that
@@ -80,8 +67,7 @@ TEST_F(TextFile, SavedBytes)
     const String path = Dir.Path("out.txt");
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.lines) + (c.ansi ? " 65001" : " 28591"));
-        TStringList list;
-        Fill(list, c.lines);
+        TStringList list = ListOf(c.lines);
         EXPECT_TRUE(SaveStringsToFile(list, path, c.ansi ? TEncoding::ANSI() : Latin1()));
         EXPECT_EQ(ReadBytes(path), c.bytes);
     }
@@ -141,8 +127,7 @@ TEST_F(TextFile, SaveAndLoadGiveBackTheLines)
                                        "last"};
     for (const TEncoding *encoding : {&TEncoding::Unicode(), &TEncoding::ANSI()}) {
         SCOPED_TRACE(encoding->CodePage());
-        TStringList saved;
-        Fill(saved, lines);
+        TStringList saved = ListOf(lines);
         ASSERT_TRUE(SaveStringsToFile(saved, Dir.Path("log"), *encoding));
         TStringList loaded;
         EXPECT_EQ(LoadStringsFromFile(loaded, Dir.Path("log"), *encoding), int(lines.size()));
