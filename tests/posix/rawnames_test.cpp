@@ -41,7 +41,6 @@ protected:
         WriteRaw(Raw + "/caf\xEF\xBF\xBD.txt", "twin");
         WriteRaw(Raw + "/tea.txt", "tea");
     }
-    ~RawNames() override { RemoveRawContents(Raw); }
 
     // The text of the Latin-1 name and of its twin.
     String Latin1Name() const { return Folder + Text(u"/caf\xDCE9.txt"); }

@@ -33,7 +33,6 @@ protected:
     void TearDown() override
     {
         UserDataPath = FSavedDataPath;
-        RemoveRawContents(Raw);
         SwapTest::TearDown();
     }
 
