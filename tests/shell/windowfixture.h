@@ -71,17 +71,6 @@ protected:
 
     String SettingsPath() const { return UserDataPath + "Ralvesto.ini"; }
 
-    // Creates a file holding `content` in the temporary folder, in a folder of
-    // its own when the name has one; gives its path.
-    String MakeFile(const String &name, TByteView content = "x")
-    {
-        if (const int slash = name.LastDelimiter("/"); slash > 0)
-            CreateDir(Dir.Path(name.SubString(0, slash)));
-        const String path = Dir.Path(name);
-        WriteBytes(path, content);
-        return path;
-    }
-
     // Drags the files from a file manager onto the pair list and drops them;
     // gives whether the list took the drop.
     bool DropOnPairList(const std::vector<String> &paths)

@@ -20,13 +20,13 @@ protected:
     void SetUp() override
     {
         SwapTest::SetUp();
-        Folder = MakeFolder("names");
+        Folder = FDir.MakeFolder("names");
         Raw = AsciiBytes(Folder);
         WriteRaw(Raw + "/caf\xE9.txt", "latin-1");
         WriteRaw(Raw + "/caf\xEF\xBF\xBD.txt", "twin");
         WriteRaw(Raw + "/tea.txt", "tea");
         FSavedDataPath = UserDataPath;
-        UserDataPath = MakeFolder("data") + u'/';
+        UserDataPath = FDir.MakeFolder("data") + u'/';
         FView.Log = true;
         SetClockReadings({FirstTime, {2024, 3, 5, 14, 7, 10, 0}});
     }
@@ -112,8 +112,8 @@ TEST_F(RawNameSwapTest, TheLogsEarlierBytesAreKeptWhateverTheirEncoding)
     const TBytes lfLine = "LF only \xE9\xFF";
     const TBytes last = "\x93\xfa\x96\x7b\x8c\xea"; // 日本語 in Shift-JIS
     WriteRaw(AsciiBytes(UserDataPath) + "Ralvesto.log", earlier + lfLine + "\n" + last + "\r\n");
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
+    const String a = FDir.MakeFile("a.txt");
+    const String b = FDir.MakeFile("b.txt");
     Pair(a, b);
 
     FSwap.BtnExecuteClick();

@@ -32,7 +32,7 @@ protected:
     {
         SwapTest::SetUp();
         FSavedDataPath = UserDataPath;
-        UserDataPath = MakeFolder("data") + PathDelimiter();
+        UserDataPath = FDir.MakeFolder("data") + PathDelimiter();
         FView.Log = true;
         // The result line reads the clock first, the log entry second.
         SetClockReadings({FirstTime, {2024, 3, 5, 14, 7, 10, 0}, {2024, 3, 5, 14, 7, 11, 0}});
@@ -51,8 +51,8 @@ protected:
     // off: a.txt in folder0 and b.doc in folder1 (each empty or ending in '/').
     void PairTwoFiles(const String &folder0, const String &folder1)
     {
-        FA = MakeFile(folder0 + "a.txt");
-        FB = MakeFile(folder1 + "b.doc");
+        FA = FDir.MakeFile(folder0 + "a.txt");
+        FB = FDir.MakeFile(folder1 + "b.doc");
         FNewA = Path(folder0 + "b.txt");
         FNewB = Path(folder1 + "a.doc");
         Pair(FA, FB);
@@ -85,9 +85,9 @@ TEST_F(SwapLogTest, FirstEntryOfANewLogIsExactlyFourLines)
 
 TEST_F(SwapLogTest, EntriesFollowEveryEarlierLineOfTheFile)
 {
-    MakeFile("data/Ralvesto.log", Bom + "written by hand\r\n");
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
+    FDir.MakeFile("data/Ralvesto.log", Bom + "written by hand\r\n");
+    const String a = FDir.MakeFile("a.txt");
+    const String b = FDir.MakeFile("b.txt");
     Pair(a, b);
 
     FSwap.BtnExecuteClick();
@@ -105,20 +105,20 @@ TEST_F(SwapLogTest, NothingIsReadOrWrittenWhenTheLogIsOffOrTheSwapFailed)
     FView.Log = false;
     PairTwoFiles();
     FSwap.BtnExecuteClick();
-    EXPECT_FALSE(Exists(LogPath()));
+    EXPECT_FALSE(EntryExists(LogPath()));
 
     FView.Log = true;
-    Pair(MakeFile("c.txt"), MakeFile("d.txt"));
-    MakeFile("d.txt.temp");
+    Pair(FDir.MakeFile("c.txt"), FDir.MakeFile("d.txt"));
+    FDir.MakeFile("d.txt.temp");
     FSwap.BtnExecuteClick();
     ASSERT_TRUE(std::u16string_view(FPreviewList[2]).starts_with(u"失敗しました"));
-    EXPECT_FALSE(Exists(LogPath()));
+    EXPECT_FALSE(EntryExists(LogPath()));
 }
 
 TEST_F(SwapLogTest, WithTheLogOffALockedLogIsNotEvenRead)
 {
     const TBytes before = Bom + "kept\r\n";
-    MakeFile("data/Ralvesto.log", before);
+    FDir.MakeFile("data/Ralvesto.log", before);
     FView.Log = false;
     PairTwoFiles();
     {
@@ -133,7 +133,7 @@ TEST_F(SwapLogTest, WithTheLogOffALockedLogIsNotEvenRead)
 TEST_F(SwapLogTest, ALogThatAnotherProcessReadsLosesTheEntrySilently)
 {
     const TBytes before = Bom + "kept\r\n";
-    MakeFile("data/Ralvesto.log", before);
+    FDir.MakeFile("data/Ralvesto.log", before);
     THeldFile held(LogPath(), THold::Shared);
     PairTwoFiles();
 
@@ -148,7 +148,7 @@ TEST_F(SwapLogTest, ALogThatAnotherProcessReadsLosesTheEntrySilently)
 TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)
 {
     PairTwoFiles();
-    MakeFile("data/Ralvesto.log", "kept");
+    FDir.MakeFile("data/Ralvesto.log", "kept");
     {
         THeldFile held(LogPath(), THold::Exclusive);
         EXPECT_THROW(FSwap.BtnExecuteClick(), EFOpenError);
@@ -164,7 +164,7 @@ TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)
     EXPECT_THROW(FSwap.BtnExecuteClick(), EFCreateError);
     EXPECT_EQ(FPreviewList.Count(), 3);
     EXPECT_TRUE(FView.Execute);
-    EXPECT_FALSE(Exists(Path("gone")));
+    EXPECT_FALSE(EntryExists(Path("gone")));
 }
 
 // Another copy of the program between its load and its save holds the data
@@ -184,7 +184,7 @@ TEST_F(SwapLogTest, TheEntryWaitsForTheDataFolderLock)
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(Exists(LogPath()));
+    EXPECT_FALSE(EntryExists(LogPath()));
     otherCopy.reset();
     click.join();
 
@@ -198,7 +198,7 @@ TEST_F(SwapLogTest, TheEntryWaitsForTheDataFolderLock)
 TEST_F(SwapLogTest, AFolderLockThatIsNeverReleasedEndsTheWaitWithAnError)
 {
     SetLogLockWait(std::chrono::milliseconds(100));
-    MakeFile("data/Ralvesto.log", "kept");
+    FDir.MakeFile("data/Ralvesto.log", "kept");
     PairTwoFiles();
     auto holder = std::make_unique<THeldFile>(UserDataPath, THold::Exclusive);
 
@@ -250,7 +250,7 @@ TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
         SCOPED_TRACE(c.name);
         SetClockReadings({FirstTime});
         FView.Log = c.log;
-        SetMode(MakeFolder("open"), 0777);
+        SetMode(FDir.MakeFolder("open"), 0777);
         PairTwoFiles(c.folder0, c.folder1);
         // Neither the closed folder nor the files can be opened for reading.
         SetMode(Path("closed"), 0333);
@@ -269,7 +269,7 @@ TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
         EXPECT_EQ(Content(FNewB), "x");
         EXPECT_EQ(FPreviewList[2], "成功しました(2024/03/05 14:07:09)");
         EXPECT_TRUE(FView.Execute);
-        EXPECT_FALSE(Exists(LogPath()));
+        EXPECT_FALSE(EntryExists(LogPath()));
         for (const char *folder : {"open", "closed"}) {
             RemoveRawContents(NativePath(Path(folder)));
             ::rmdir(NativePath(Path(folder)).c_str());
