@@ -18,17 +18,13 @@
 #include "platform/core/exceptions.h"
 #include "tests/support/faults/syscallfaults.h"
 #include "tests/support/heldfile.h"
+#include "tests/support/posixfiles.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/unprivileged.h"
 
 namespace {
 
 using TNames = std::vector<String>;
-
-void MakeLink(const String &target, const String &link)
-{
-    ASSERT_EQ(::symlink(NativePath(target).c_str(), NativePath(link).c_str()), 0);
-}
 
 // Where the link leads, as it is written.
 String LinkTarget(const String &link)
@@ -47,18 +43,6 @@ String CanonicalPath(const String &path)
     const String text = FromNativeName(resolved);
     std::free(resolved);
     return text;
-}
-
-mode_t ModeOf(const String &path)
-{
-    struct stat status {};
-    EXPECT_EQ(::stat(NativePath(path).c_str(), &status), 0);
-    return status.st_mode & 07777;
-}
-
-void MakeFifo(const String &path, mode_t mode)
-{
-    ASSERT_EQ(::mkfifo(NativePath(path).c_str(), mode), 0);
 }
 
 bool Move(const String &from, const String &to)
@@ -117,7 +101,7 @@ TEST_F(Files, FileMayExistIsFalseOnlyWhereNoFileIs)
 
     ASSERT_TRUE(CreateDir(Dir.Path("closed")));
     WriteBytes(Dir.Path("closed/file"), "x");
-    ASSERT_EQ(::chmod(NativePath(Dir.Path("closed")).c_str(), 0), 0);
+    SetMode(Dir.Path("closed"), 0);
     {
         const TUnprivileged nobody;
         if (!nobody.Active())
@@ -305,7 +289,7 @@ TEST_F(Files, AtomicWriteReplacesContentKeepsModeAndLeavesNoTemporary)
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(ModeOf(path), 0600u);
 
-    ASSERT_EQ(::chmod(NativePath(path).c_str(), 0640), 0);
+    SetMode(path, 0640);
     WriteFileAtomic(path, "second");
     EXPECT_EQ(ReadBytes(path), "second");
     EXPECT_EQ(ModeOf(path), 0640u);

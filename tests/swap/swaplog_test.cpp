@@ -15,9 +15,9 @@
 #include "tolvik/tolvik.h"
 
 #ifndef _WIN32
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/posixfiles.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/unprivileged.h"
 #endif
@@ -220,11 +220,6 @@ TEST_F(SwapLogTest, AFolderLockThatIsNeverReleasedEndsTheWaitWithAnError)
 }
 
 #ifndef _WIN32
-void SetMode(const String &path, mode_t mode)
-{
-    ASSERT_EQ(::chmod(NativePath(path).c_str(), mode), 0) << path;
-}
-
 // Linux's mode bits make the folders that cannot be synced. Renames that are
 // not synced could vanish in a power cut while the log claims them. Each
 // renamed file's folder is synced before the entry is written; a folder that

@@ -3,9 +3,9 @@
 #include <vector>
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/core/nativename.h"
+#include "tests/support/posixfiles.h"
 #include "tests/support/rawnames.h"
 #endif
 
@@ -124,13 +124,9 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
 #ifndef _WIN32
     // Linux's links and FIFOs (on Windows a link needs a right that users
     // seldom have, and there are no FIFOs in folders).
-    ASSERT_EQ(::mkfifo(NativePath(Dir.Path("fifo")).c_str(), 0600), 0);
-    ASSERT_EQ(
-        ::symlink(NativePath(Dir.Path("data.txt")).c_str(), NativePath(Dir.Path("live")).c_str()),
-        0);
-    ASSERT_EQ(::symlink(NativePath(Dir.Path("gone.txt")).c_str(),
-                        NativePath(Dir.Path("dangling")).c_str()),
-              0);
+    MakeFifo(Dir.Path("fifo"), 0600);
+    MakeLink(Dir.Path("data.txt"), Dir.Path("live"));
+    MakeLink(Dir.Path("gone.txt"), Dir.Path("dangling"));
     cases.insert(cases.end(), {
                                   {Dir.Path("dangling"), true, false},
                                   {Dir.Path("live"), true, true},

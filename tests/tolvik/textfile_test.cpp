@@ -16,6 +16,7 @@
 
 #include "tests/support/faults/syscallfaults.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/posixfiles.h"
 #include "tests/support/unprivileged.h"
 #endif
 
@@ -218,8 +219,8 @@ TEST_F(TextFile, SaveThatCannotCheckForHoldersRaisesInsteadOfSkipping)
         EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\r\n");
     }
     const String fifo = Dir.Path("fifo");
-    ASSERT_EQ(::mkfifo(NativePath(fifo).c_str(), 0666), 0);
-    ASSERT_EQ(::symlink(NativePath(fifo).c_str(), NativePath(Dir.Path("linked.log")).c_str()), 0);
+    MakeFifo(fifo, 0666);
+    MakeLink(fifo, Dir.Path("linked.log"));
     EXPECT_THROW(SaveStringsToFile(list, Dir.Path("linked.log"), TEncoding::ANSI()), EFCreateError);
     struct stat status {};
     ASSERT_EQ(::lstat(NativePath(fifo).c_str(), &status), 0);
@@ -269,7 +270,7 @@ TEST_F(TextFile, LoadOfAFileThatCannotBeLookedAtRaises)
     const String folder = Dir.Path("closed");
     ASSERT_TRUE(CreateDir(folder));
     WriteBytes(folder + "/log.txt", "earlier entries\r\n");
-    ASSERT_EQ(::chmod(NativePath(folder).c_str(), 0), 0);
+    SetMode(folder, 0);
     TStringList list;
     {
         const TUnprivileged nobody;
