@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include "tests/support/posixfiles.h"
-#include "tests/support/rawnames.h"
 #include "tests/support/unprivileged.h"
 #endif
 
@@ -266,7 +265,7 @@ TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
         EXPECT_TRUE(FView.Execute);
         EXPECT_FALSE(EntryExists(LogPath()));
         for (const char *folder : {"open", "closed"}) {
-            RemoveRawContents(NativePath(Path(folder)));
+            EmptyFolder(Path(folder));
             ::rmdir(NativePath(Path(folder)).c_str());
         }
     }
