@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/core/nativename.h"
-#include "platform/core/winapi.h"
 #include "platform/posix/renamestrategy.h"
 
 #include "platform/core/exceptions.h"
+#include "tests/posix/move.h"
 #include "tests/support/faults/syscallfaults.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/posixfiles.h"
@@ -43,11 +43,6 @@ String CanonicalPath(const String &path)
     const String text = FromNativeName(resolved);
     std::free(resolved);
     return text;
-}
-
-bool Move(const String &from, const String &to)
-{
-    return MoveFileW(PChar(from), PChar(to));
 }
 
 class Files : public testing::Test {
