@@ -1,39 +1,43 @@
-// A fresh temporary folder for a benchmark, removed with what it holds, and
-// whole files written with plain system calls.
+// A fresh temporary folder for a benchmark, removed with what it holds; its
+// files are written with plain system calls on their native names
+// (tests/support/rawnames.h).
 #pragma once
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 #include "platform/core/nativename.h"
+#include "tests/support/rawnames.h"
 
 class TBenchFolder {
 public:
     TBenchFolder()
     {
-        std::string name = (std::filesystem::temp_directory_path() / "ralvesto-bench-XXXXXX");
-        if (!::mkdtemp(name.data()))
+        const char *tmp = std::getenv("TMPDIR");
+        FPath = (tmp && *tmp ? TBytes(tmp) : TBytes("/tmp")) + "/ralvesto-bench-XXXXXX";
+        if (!::mkdtemp(FPath.data()))
             throw std::runtime_error("cannot create a temporary folder");
-        FPath = name;
     }
-    ~TBenchFolder() { std::filesystem::remove_all(FPath); }
+    ~TBenchFolder()
+    {
+        RemoveRawContents(FPath);
+        ::rmdir(FPath.c_str());
+    }
     TBenchFolder(const TBenchFolder &) = delete;
     TBenchFolder &operator=(const TBenchFolder &) = delete;
 
-    // The bytes of a name inside the folder, and its text.
-    std::string Native(const std::string &name) const { return FPath + '/' + name; }
-    String Path(const std::string &name) const { return FromNativeName(Native(name)); }
+    // The bytes of the folder or of a name inside it, and their text.
+    TBytes Native(const std::string &name = std::string()) const
+    {
+        return name.empty() ? FPath : FPath + '/' + name;
+    }
+    String Path(const std::string &name = std::string()) const
+    {
+        return FromNativeName(Native(name));
+    }
 
 private:
-    std::string FPath;
+    TBytes FPath;
 };
-
-inline void WriteWholeFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file.write(bytes.data(), std::streamsize(bytes.size())) || !file.flush())
-        throw std::runtime_error("cannot write " + path);
-}

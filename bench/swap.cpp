@@ -7,11 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bench/folder.h"
-#include "platform/core/paths.h"
 #include "platform/core/strings.h"
 #include "swap/nameswap.h"
 #include "tolvik/tolvik.h"
@@ -41,31 +39,32 @@ public:
     explicit TSwapBench(bool log)
     {
         FView.Log = log;
-        FA = MakeFile("a.txt");
-        FB = MakeFile("b.txt");
+        const String a = MakeFile("a.txt");
+        const String b = MakeFile("b.txt");
         TStringList dropped;
-        dropped.Add(FB);
-        dropped.Add(FA);
+        dropped.Add(b);
+        dropped.Add(a);
         FSwap.DropDstFileDrop(dropped);
-        ::mkdir(FDir.Native("data").c_str(), 0700);
+        MakeRawFolder(FDir.Native("data"));
         UserDataPath = FDir.Path("data/");
     }
 
     void Click() { FSwap.BtnExecuteClick(); }
     bool Ready() const { return FView.ExecuteEnabled(); }
-    const String &A() const { return FA; }
-    const String &B() const { return FB; }
-    std::string LogPath() const { return FDir.Native("data/Ralvesto.log"); }
+    // The native bytes of the two files, of their folder and of the log.
+    TBytes NativeA() const { return FDir.Native("a.txt"); }
+    TBytes NativeB() const { return FDir.Native("b.txt"); }
+    TBytes NativeFolder() const { return FDir.Native(); }
+    TBytes LogPath() const { return FDir.Native("data/Ralvesto.log"); }
 
 private:
     String MakeFile(const std::string &name)
     {
-        WriteWholeFile(FDir.Native(name), "x");
+        WriteRaw(FDir.Native(name), "x");
         return FDir.Path(name);
     }
 
     TBenchFolder FDir;
-    String FA, FB;
     TStringList FPairList, FPreviewList;
     TBenchView FView;
     TNameSwap FSwap{FPairList, FPreviewList, FView};
@@ -86,10 +85,10 @@ BENCHMARK(SwapClick)->Unit(benchmark::kMicrosecond);
 void ThreeRenamesAndSync(benchmark::State &state)
 {
     TSwapBench bench(false);
-    const TBytes a = Utf8(bench.A());
-    const TBytes b = Utf8(bench.B());
+    const TBytes a = bench.NativeA();
+    const TBytes b = bench.NativeB();
     const TBytes temp = b + ".temp";
-    const TBytes folder = Utf8(ExtractFilePath(bench.A()));
+    const TBytes folder = bench.NativeFolder();
     for (auto _ : state) {
         int failed = renameat2(AT_FDCWD, b.c_str(), AT_FDCWD, temp.c_str(), RENAME_NOREPLACE);
         failed |= renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE);
@@ -109,14 +108,16 @@ BENCHMARK(ThreeRenamesAndSync)->Unit(benchmark::kMicrosecond);
 void LoggedSwap(benchmark::State &state)
 {
     TSwapBench bench(true);
-    const TBytes entry = "(2024/03/05 14:07:09)\r\n" + Utf8(bench.A()) + " -> " + Utf8(bench.B()) +
-                         "\r\n" + Utf8(bench.B()) + " -> " + Utf8(bench.A()) + "\r\n\r\n";
+    const TBytes a = bench.NativeA();
+    const TBytes b = bench.NativeB();
+    const TBytes entry =
+        "(2024/03/05 14:07:09)\r\n" + a + " -> " + b + "\r\n" + b + " -> " + a + "\r\n\r\n";
     TBytes bytes = "\xEF\xBB\xBF";
     for (int i = 0; i < state.range(0); ++i)
         bytes += entry;
     for (auto _ : state) {
         state.PauseTiming();
-        WriteWholeFile(bench.LogPath(), bytes);
+        WriteRaw(bench.LogPath(), bytes);
         // Synced here so that the timed save's sync does not flush this write too.
         const int fd = ::open(bench.LogPath().c_str(), O_RDONLY | O_CLOEXEC);
         ::fsync(fd);

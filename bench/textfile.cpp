@@ -27,7 +27,7 @@ std::string MakeLog(const TBenchFolder &dir, std::int64_t size)
     std::string bytes = "\xEF\xBB\xBF";
     while (std::int64_t(bytes.size()) < size)
         bytes += Entry;
-    WriteWholeFile(path, bytes);
+    WriteRaw(path, bytes);
     return path;
 }
 

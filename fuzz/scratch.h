@@ -1,16 +1,16 @@
 // A scratch folder for the fuzz targets that go through real files: made once
 // per process (in $TMPDIR, best a tmpfs), removed when the process exits;
-// files in it are written and read with plain system calls.
+// files in it are written and read with plain system calls on their native
+// names.
 #pragma once
 
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <string>
+#include <optional>
 #include <unistd.h>
 
 #include "platform/core/nativename.h"
 #include "platform/core/types.h"
+#include "tests/support/rawnames.h"
 
 namespace scratch {
 
@@ -25,11 +25,7 @@ public:
     }
     ~TFolder()
     {
-        if (DIR *dir = ::opendir(FPath.c_str())) {
-            while (const dirent *entry = ::readdir(dir))
-                ::unlink((FPath + '/' + entry->d_name).c_str());
-            ::closedir(dir);
-        }
+        RemoveRawContents(FPath);
         ::rmdir(FPath.c_str());
     }
     TFolder(const TFolder &) = delete;
@@ -41,6 +37,15 @@ private:
     TBytes FPath;
 };
 
+// The path's native bytes; aborts when it has none.
+inline TBytes Native(const String &path)
+{
+    const std::optional<TBytes> name = NativeName(path);
+    if (!name)
+        std::abort();
+    return *name;
+}
+
 } // namespace scratch
 
 inline String ScratchPath(const char *name)
@@ -49,28 +54,17 @@ inline String ScratchPath(const char *name)
     return FromNativeName(folder.Path() + '/' + name);
 }
 
-// Creates or replaces the scratch file with the bytes; aborts on failure.
+// Creates or replaces the scratch file with the bytes; throws on failure.
 inline void WriteScratch(const String &path, TByteView bytes)
 {
-    const int fd = ::open(Utf8(path).c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-        std::abort();
-    ::close(fd);
+    WriteRaw(scratch::Native(path), bytes);
 }
 
 // The scratch file's bytes; aborts on failure.
 inline TBytes ReadScratch(const String &path)
 {
-    const int fd = ::open(Utf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const std::optional<TBytes> content = RawContent(scratch::Native(path));
+    if (!content)
         std::abort();
-    TBytes content;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, std::size_t(n));
-    if (n < 0)
-        std::abort();
-    ::close(fd);
-    return content;
+    return *content;
 }

@@ -6,27 +6,10 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "tests/support/lines.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
-
-using TLines = std::vector<String>;
-
-TStringList ListOf(std::initializer_list<const char16_t *> lines)
-{
-    TStringList list;
-    for (const char16_t *line : lines)
-        list.Add(line);
-    return list;
-}
-
-TLines LinesOf(const TStrings &list)
-{
-    TLines lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list[i]);
-    return lines;
-}
 
 // Lists go in and out through a real file.
 class StringList : public testing::Test {

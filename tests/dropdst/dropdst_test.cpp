@@ -4,6 +4,7 @@
 
 #include "dropdst/dropdst.h"
 #include "platform/core/application.h"
+#include "tests/support/lines.h"
 #include "tests/support/reports.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testcontrol.h"
@@ -26,10 +27,7 @@ struct TDropLog : TObject {
 
     void FileDrop(TObject *Sender, TStrings &Files, int X, int Y)
     {
-        std::vector<String> files;
-        for (int i = 0; i < Files.Count(); ++i)
-            files.push_back(Files[i]);
-        Calls.push_back({Sender, files, X, Y});
+        Calls.push_back({Sender, LinesOf(Files), X, Y});
         if (Raise)
             Raise();
     }
@@ -231,7 +229,6 @@ TEST(DropTargetFormTest, UnderFormTheFormTakesDropsInItsClientCoordinates)
     TForm form(nullptr);
     auto *list = new TTestControl(&form);
     list->SetParent(&form);
-    list->SetBounds(50, 40, 100, 80);
     auto *dropDst = new TDropDst(&form);
     dropDst->SetControl(list);
     dropDst->SetTarget(htForm);
@@ -240,7 +237,8 @@ TEST(DropTargetFormTest, UnderFormTheFormTakesDropsInItsClientCoordinates)
     EXPECT_TRUE(AcceptsFiles(form.Handle()));
     EXPECT_FALSE(AcceptsFiles(list->Handle()));
 
-    // A drop over the list lands on the form, at the form's client point.
+    // A drop posted to the form reaches the handler from the drop target, with
+    // its files and its point in the form's client coordinates.
     ASSERT_TRUE(PostMessage(form.Handle(), WM_DROPFILES,
                             WPARAM(CreateFileDrop({"/w/a.txt"}, {70, 60})), 0));
     ProcessMessages();

@@ -1,16 +1,10 @@
 // The local clock and the date-time text.
 #include <ctime>
 #include <gtest/gtest.h>
-#include <string>
 
 #include "platform/core/datetime.h"
 #include "tests/support/environment.h"
 #include "tests/support/locales.h"
-#include "tests/support/tempfolder.h"
-
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -96,16 +90,9 @@ TEST(Now, ReadsTheLocalSystemClockUnlessAnotherIsSet)
 
 TEST(FormatSettings, AreTheUsersTimeFormats)
 {
-    const TTempFolder locales;
-    const std::string missing = BuildUtf8Locale(locales.Path(), "ja_JP");
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
-
-#ifdef __SANITIZE_ADDRESS__
-    // glibc's newlocale never frees its copy of LOCPATH.
-    const __lsan::ScopedDisabler ignoreLocalePathLeak;
-#endif
-    const TEnvironmentValue path("LOCPATH", NativePath(locales.Path()).c_str());
+    const TUtf8Locale locale("ja_JP");
+    if (!locale.Missing().empty())
+        GTEST_SKIP() << locale.Missing();
     const TEnvironmentValue all("LC_ALL", nullptr);
     {
         const TEnvironmentValue time("LC_TIME", "ja_JP.UTF-8");

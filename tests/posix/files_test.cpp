@@ -12,23 +12,19 @@
 #include <vector>
 
 #include "platform/core/nativename.h"
-#include "platform/core/winapi.h"
 #include "platform/posix/renamestrategy.h"
 
 #include "platform/core/exceptions.h"
+#include "tests/posix/move.h"
 #include "tests/support/faults/syscallfaults.h"
 #include "tests/support/heldfile.h"
+#include "tests/support/posixfiles.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/unprivileged.h"
 
 namespace {
 
 using TNames = std::vector<String>;
-
-void MakeLink(const String &target, const String &link)
-{
-    ASSERT_EQ(::symlink(NativePath(target).c_str(), NativePath(link).c_str()), 0);
-}
 
 // Where the link leads, as it is written.
 String LinkTarget(const String &link)
@@ -47,23 +43,6 @@ String CanonicalPath(const String &path)
     const String text = FromNativeName(resolved);
     std::free(resolved);
     return text;
-}
-
-mode_t ModeOf(const String &path)
-{
-    struct stat status {};
-    EXPECT_EQ(::stat(NativePath(path).c_str(), &status), 0);
-    return status.st_mode & 07777;
-}
-
-void MakeFifo(const String &path, mode_t mode)
-{
-    ASSERT_EQ(::mkfifo(NativePath(path).c_str(), mode), 0);
-}
-
-bool Move(const String &from, const String &to)
-{
-    return MoveFileW(PChar(from), PChar(to));
 }
 
 class Files : public testing::Test {
@@ -117,7 +96,7 @@ TEST_F(Files, FileMayExistIsFalseOnlyWhereNoFileIs)
 
     ASSERT_TRUE(CreateDir(Dir.Path("closed")));
     WriteBytes(Dir.Path("closed/file"), "x");
-    ASSERT_EQ(::chmod(NativePath(Dir.Path("closed")).c_str(), 0), 0);
+    SetMode(Dir.Path("closed"), 0);
     {
         const TUnprivileged nobody;
         if (!nobody.Active())
@@ -305,7 +284,7 @@ TEST_F(Files, AtomicWriteReplacesContentKeepsModeAndLeavesNoTemporary)
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(ModeOf(path), 0600u);
 
-    ASSERT_EQ(::chmod(NativePath(path).c_str(), 0640), 0);
+    SetMode(path, 0640);
     WriteFileAtomic(path, "second");
     EXPECT_EQ(ReadBytes(path), "second");
     EXPECT_EQ(ModeOf(path), 0640u);
@@ -485,9 +464,8 @@ TEST_F(Files, FileLocksConflictPerOpen)
 
 TEST_F(Files, ExecutableAndCurrentFolder)
 {
-    // The folder of the executable that the kernel names.
-    const String exe = CanonicalPath("/proc/self/exe");
-    EXPECT_EQ(ExeFolder(), exe.SubString(0, exe.LastDelimiter("/")));
+    // The folder that the build put this executable in, every link resolved.
+    EXPECT_EQ(ExeFolder(), CanonicalPath(RALVESTO_TESTS_FOLDER));
     const String before = CurrentFolder();
     ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
     EXPECT_EQ(CurrentFolder(), CanonicalPath(Dir.Path()));

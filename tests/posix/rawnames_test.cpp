@@ -11,8 +11,8 @@
 #include "platform/core/files.h"
 #include "platform/core/strings.h"
 #include "platform/core/system.h"
-#include "platform/core/winapi.h"
 #include "platform/posix/renamestrategy.h"
+#include "tests/posix/move.h"
 #include "tests/support/environment.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/tempfolder.h"
@@ -20,16 +20,6 @@
 namespace {
 
 using TRawFiles = std::map<TBytes, TBytes>;
-
-String Text(const std::u16string &units)
-{
-    return String(units);
-}
-
-bool Move(const String &from, const String &to)
-{
-    return MoveFileW(PChar(from), PChar(to));
-}
 
 // A folder that holds "caf\xE9.txt" (Latin-1), its twin "caf\uFFFD.txt" in
 // UTF-8 and "tea.txt".
@@ -41,11 +31,10 @@ protected:
         WriteRaw(Raw + "/caf\xEF\xBF\xBD.txt", "twin");
         WriteRaw(Raw + "/tea.txt", "tea");
     }
-    ~RawNames() override { RemoveRawContents(Raw); }
 
     // The text of the Latin-1 name and of its twin.
-    String Latin1Name() const { return Folder + Text(u"/caf\xDCE9.txt"); }
-    String TwinName() const { return Folder + Text(u"/caf\uFFFD.txt"); }
+    String Latin1Name() const { return Folder + String(u"/caf\xDCE9.txt"); }
+    String TwinName() const { return Folder + String(u"/caf\uFFFD.txt"); }
 
     TTempFolder Dir;
     String Folder;
@@ -76,10 +65,10 @@ protected:
 TEST_P(RawRename, RenamesTheVeryFileAndNeverItsTwin)
 {
     // Into a name that is no valid UTF-8 either, and back.
-    const String shiftJis = Folder + Text(u"/\xDC83"
-                                          u"e\xDC83"
-                                          u"X\xDC83"
-                                          u"g.txt");
+    const String shiftJis = Folder + String(u"/\xDC83"
+                                            u"e\xDC83"
+                                            u"X\xDC83"
+                                            u"g.txt");
     ASSERT_TRUE(Move(Latin1Name(), shiftJis));
     EXPECT_EQ(RawFiles(Raw), (TRawFiles{{"\x83"
                                          "e\x83"
@@ -104,13 +93,13 @@ INSTANTIATE_TEST_SUITE_P(EveryStrategy, RawRename,
 TEST_F(RawNames, SavesAndLoadsInAFolderWhoseNameIsNoUtf8)
 {
     MakeRawFolder(Raw + "/d\xFF");
-    const String folder = Folder + Text(u"/d\xDCFF");
+    const String folder = Folder + String(u"/d\xDCFF");
     EXPECT_TRUE(DirectoryExists(folder));
-    EXPECT_TRUE(CreateDir(folder + Text(u"/sub\xDCE9")));
+    EXPECT_TRUE(CreateDir(folder + String(u"/sub\xDCE9")));
     WriteFileAtomic(folder + "/saved.txt", "content");
     EXPECT_EQ(ReadRaw(Raw + "/d\xFF/saved.txt"), "content");
     EXPECT_EQ(RawFiles(Raw + "/d\xFF"), (TRawFiles{{"saved.txt", "content"}}));
-    EXPECT_TRUE(DirectoryExists(folder + Text(u"/sub\xDCE9")));
+    EXPECT_TRUE(DirectoryExists(folder + String(u"/sub\xDCE9")));
 
     TStringList list;
     list.LoadFromFile(folder + "/saved.txt", TEncoding::UTF8());
@@ -123,11 +112,11 @@ TEST_F(RawNames, CurrentFolderGivesTheNameBack)
 {
     MakeRawFolder(Raw + "/cwd\xE9");
     const String before = CurrentFolder();
-    const String folder = Folder + Text(u"/cwd\xDCE9");
+    const String folder = Folder + String(u"/cwd\xDCE9");
     ASSERT_TRUE(SetCurrentFolder(folder));
     const String current = CurrentFolder();
     EXPECT_TRUE(std::u16string_view(current).ends_with(u"/cwd\xDCE9")) << current;
-    EXPECT_TRUE(FileExists("../caf" + Text(u"\xDCE9") + ".txt"));
+    EXPECT_TRUE(FileExists("../caf" + String(u"\xDCE9") + ".txt"));
     ASSERT_TRUE(SetCurrentFolder(before));
     EXPECT_TRUE(SetCurrentFolder(current));
     ASSERT_TRUE(SetCurrentFolder(before));
@@ -138,11 +127,11 @@ TEST_F(RawNames, CurrentFolderGivesTheNameBack)
 // similar name.
 TEST_F(RawNames, TextsThatNoNameDecodesToNameNoFile)
 {
-    const String loneSurrogate = Folder + Text(u"/caf\xD800.txt");
-    const String belowTheEscapes = Folder + Text(u"/caf\xDC69.txt"); // not U+DC80 + 0x69 - 0x80
+    const String loneSurrogate = Folder + String(u"/caf\xD800.txt");
+    const String belowTheEscapes = Folder + String(u"/caf\xDC69.txt"); // not U+DC80 + 0x69 - 0x80
     // Escapes that come back as UTF-8: these bytes name the file "café.txt".
     WriteRaw(Raw + "/caf\xC3\xA9.txt", "utf-8");
-    const String formsUtf8 = Folder + Text(u"/caf\xDCC3\xDCA9.txt");
+    const String formsUtf8 = Folder + String(u"/caf\xDCC3\xDCA9.txt");
     for (const String &path : {loneSurrogate, belowTheEscapes, formsUtf8}) {
         SCOPED_TRACE(Utf8(path));
         EXPECT_FALSE(FileExists(path));
@@ -171,7 +160,7 @@ TEST_F(RawNames, XdgFoldersKeepTheirBytes)
 {
     const TBytes home = Raw + "/home\xE9";
     MakeRawFolder(home);
-    const String homeText = Folder + Text(u"/home\xDCE9");
+    const String homeText = Folder + String(u"/home\xDCE9");
     const TEnvironmentValue homeVariable("HOME", home.c_str());
     const TEnvironmentValue config("XDG_CONFIG_HOME", (Raw + "/conf\xFF").c_str());
     MakeRawFolder(Raw + "/conf\xFF");
@@ -179,13 +168,13 @@ TEST_F(RawNames, XdgFoldersKeepTheirBytes)
                                                "mente\"\n"
                                                "XDG_PICTURES_DIR=\"/pics/\x83"
                                                "e/\"\n");
-    EXPECT_EQ(UserDocumentsFolder(), homeText + Text(u"/Dok\xDCFC"
-                                                     u"mente"));
-    EXPECT_EQ(UserPicturesFolder(), Text(u"/pics/\xDC83"
-                                         u"e"));
+    EXPECT_EQ(UserDocumentsFolder(), homeText + String(u"/Dok\xDCFC"
+                                                       u"mente"));
+    EXPECT_EQ(UserPicturesFolder(), String(u"/pics/\xDC83"
+                                           u"e"));
     {
         const TEnvironmentValue data("XDG_DATA_HOME", (Raw + "/data\xE9/").c_str());
-        EXPECT_EQ(UserDataFolder(), Folder + Text(u"/data\xDCE9"));
+        EXPECT_EQ(UserDataFolder(), Folder + String(u"/data\xDCE9"));
     }
     {
         // The default data home is made under the home folder itself.
@@ -195,7 +184,7 @@ TEST_F(RawNames, XdgFoldersKeepTheirBytes)
     }
     {
         const TEnvironmentValue dirs("XDG_DATA_DIRS", "/usr/share\xE9:/usr/share");
-        EXPECT_EQ(CommonDataFolder(), Text(u"/usr/share\xDCE9"));
+        EXPECT_EQ(CommonDataFolder(), String(u"/usr/share\xDCE9"));
     }
     {
         // Without user-dirs.dirs the defaults are under the home folder.

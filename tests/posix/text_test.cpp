@@ -1,7 +1,6 @@
 // The system's text services: code pages through the C library's converters,
 // and upper case by the user's locale.
 #include <gtest/gtest.h>
-#include <string>
 #include <vector>
 
 #include "platform/core/encoding.h"
@@ -11,10 +10,6 @@
 #include "tests/support/locales.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/textfiles.h"
-
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -44,15 +39,9 @@ TEST(UpperCase, NamesCompareByTheLocalesUpperCase)
     const String path = dir.Path("a.ini");
     WriteBytes(path, "[Window]\nW\xC4\xB0"
                      "DTH=5\n");
-    const TTempFolder locales;
-    const std::string missing = BuildUtf8Locale(locales.Path(), "tr_TR");
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
-#ifdef __SANITIZE_ADDRESS__
-    // glibc's newlocale never frees its copy of LOCPATH.
-    const __lsan::ScopedDisabler ignoreLocalePathLeak;
-#endif
-    const TEnvironmentValue locpath("LOCPATH", NativePath(locales.Path()).c_str());
+    const TUtf8Locale locale("tr_TR");
+    if (!locale.Missing().empty())
+        GTEST_SKIP() << locale.Missing();
     const TMemIniFile ini(path);
     int turkish = 0;
     {

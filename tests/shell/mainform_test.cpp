@@ -78,8 +78,8 @@ TEST_F(WindowTest, ControlsStartAsDesigned)
 
 TEST_F(WindowTest, KeyboardFocusVisitsButtonsCheckBoxThenTheLists)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.doc");
+    const String a = Dir.MakeFile("a.txt");
+    const String b = Dir.MakeFile("b.doc");
     TMainForm &form = Create();
     form.Show();
     QApplication::setActiveWindow(WidgetOf(&form));
@@ -171,8 +171,8 @@ TEST_F(WindowTest, AtItsNarrowestTheWindowShowsEveryControlOfThePanelWhole)
 
 TEST_F(WindowTest, SelectionIsMirroredBothWaysAlsoToAnIndexTheOtherListLacks)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
+    const String a = Dir.MakeFile("a.txt");
+    const String b = Dir.MakeFile("b.txt");
     TMainForm &form = Create();
     form.Show();
 
@@ -250,8 +250,8 @@ TEST_F(WindowTest, CloseButtonSavesTheSettingsAndClosesTheWindow)
 
 TEST_F(WindowTest, EnterKeypadEnterAndSpaceClickAFocusedButtonButNotWithModifiersOrOnTheCheckBox)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
+    const String a = Dir.MakeFile("a.txt");
+    const String b = Dir.MakeFile("b.txt");
     struct TKey {
         const char *Name;
         Qt::Key Key;
@@ -296,8 +296,8 @@ TEST_F(WindowTest, EnterKeypadEnterAndSpaceClickAFocusedButtonButNotWithModifier
 
 TEST_F(WindowTest, AScreenReaderReadsTheWindowTheListsNamesAndTheResultLine)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
+    const String a = Dir.MakeFile("a.txt");
+    const String b = Dir.MakeFile("b.txt");
     TMainForm &form = Create();
     form.Show();
     const auto read = [](TWinControl *control, QAccessible::Text text) {
@@ -322,8 +322,8 @@ TEST_F(WindowTest, AScreenReaderReadsTheWindowTheListsNamesAndTheResultLine)
 
 TEST_F(WindowTest, TheResultLineIsSpokenAlsoWhenTheLogFails)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.doc");
+    const String a = Dir.MakeFile("a.txt");
+    const String b = Dir.MakeFile("b.doc");
     // A folder in the log's place: loading it fails after the result line is shown.
     ASSERT_TRUE(CreateDir(UserDataPath + "Ralvesto.log"));
     TMainForm &form = Create();

@@ -51,8 +51,8 @@ protected:
 
 TEST_F(PasteTest, EachDesktopsCopiedFilesArePastedAsADropOfThem)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.doc");
+    const String a = Dir.MakeFile("a.txt");
+    const String b = Dir.MakeFile("b.doc");
     const QByteArray urlA = QUrl::fromLocalFile(QtString(a)).toEncoded();
     const QByteArray urlB = QUrl::fromLocalFile(QtString(b)).toEncoded();
     const QString uriList = "text/uri-list";
@@ -82,7 +82,7 @@ TEST_F(PasteTest, EachDesktopsCopiedFilesArePastedAsADropOfThem)
 
 TEST_F(PasteTest, EveryPasteKeyOfTheDesktopPastes)
 {
-    const String a = MakeFile("a.txt");
+    const String a = Dir.MakeFile("a.txt");
     struct TCase {
         const char *Name;
         Qt::Key Key;
@@ -104,9 +104,9 @@ TEST_F(PasteTest, EveryPasteKeyOfTheDesktopPastes)
 
 TEST_F(PasteTest, APasteFollowsTheRulesOfADrop)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
-    const String c = MakeFile("c.txt");
+    const String a = Dir.MakeFile("a.txt");
+    const String b = Dir.MakeFile("b.txt");
+    const String c = Dir.MakeFile("c.txt");
     const String folder = Dir.Path("sub");
     ASSERT_TRUE(CreateDir(folder));
     TMainForm &form = Show();
@@ -131,8 +131,8 @@ TEST_F(PasteTest, APasteFollowsTheRulesOfADrop)
 
 TEST_F(PasteTest, AClipboardWithoutLocalFilesChangesNothing)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
+    const String a = Dir.MakeFile("a.txt");
+    const String b = Dir.MakeFile("b.txt");
     TMainForm &form = Show();
     ASSERT_TRUE(DropOnPairList({a, b}));
     Click(form.BtnExecute);

@@ -27,7 +27,6 @@ protected:
     }
     ~RawNamesWindowTest() override
     {
-        RemoveRawContents(Raw);
         SetClock({});
         FormatSettings() = FSavedFormats;
     }

@@ -3,7 +3,6 @@
 // program, started as a child process, waits at its window.
 #include <QProcess>
 #include <cerrno>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,13 +18,12 @@
 
 namespace {
 
-// Puts the data home variable and the published data path back as they were.
-class TDataHomeRestored {
+// Puts the published data path back as it was.
+class TDataPathRestored {
 public:
-    ~TDataHomeRestored() { UserDataPath = FDataPath; }
+    ~TDataPathRestored() { UserDataPath = FDataPath; }
 
 private:
-    const TEnvironmentValue FDataHome{"XDG_DATA_HOME", std::getenv("XDG_DATA_HOME")};
     const String FDataPath = UserDataPath;
 };
 
@@ -72,7 +70,7 @@ TEST_F(StartUpTest, WithoutItsDataFolderTheProgramWaitsAtAnErrorBox)
 TEST(StartUp, ABlockedDataFolderGivesOneErrorBoxAndNoWindow)
 {
     const TTempFolder dir;
-    const TDataHomeRestored restored;
+    const TDataPathRestored restored;
     struct TCase {
         const char *name;
         void (*block)(const String &maker);
@@ -94,7 +92,7 @@ TEST(StartUp, ABlockedDataFolderGivesOneErrorBoxAndNoWindow)
         const String maker = dataHome + "/Tolvik Project";
         ASSERT_TRUE(CreateDir(dataHome));
         c.block(maker);
-        ::setenv("XDG_DATA_HOME", NativePath(dataHome).c_str(), 1);
+        const TEnvironmentValue home("XDG_DATA_HOME", NativePath(dataHome).c_str());
         const TErrorBoxes boxes;
         EXPECT_EQ(RunProgram(), 0);
         ASSERT_EQ(boxes.Items.size(), 1u);

@@ -28,8 +28,8 @@ private:
 
 TEST_F(TypicalUseTest, DropPreviewExecuteLogThenClear)
 {
-    const String a = MakeFile("w/a.txt", "file a");
-    const String b = MakeFile("v/b.doc", "file b");
+    const String a = Dir.MakeFile("w/a.txt", "file a");
+    const String b = Dir.MakeFile("v/b.doc", "file b");
     const String w = Dir.Path("w/");
     const String v = Dir.Path("v/");
     TMainForm &form = Create();
@@ -71,7 +71,7 @@ TEST_F(TypicalUseTest, PairListTakesOnlyDragsOfLocalFiles)
     EXPECT_FALSE(enter.isAccepted());
     // Nor does the preview list take files.
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(QtString(MakeFile("a.txt")))});
+    files.setUrls({QUrl::fromLocalFile(QtString(Dir.MakeFile("a.txt")))});
     QDragEnterEvent onPreview(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(WidgetOf<QListWidget>(form.ListBoxN)->viewport(), &onPreview);
     EXPECT_FALSE(onPreview.isAccepted());

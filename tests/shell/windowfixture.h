@@ -18,6 +18,7 @@
 #include "platform/qt/handles.h"
 #include "shell/mainform.h"
 #include "tests/support/errorboxes.h"
+#include "tests/support/lines.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
 
@@ -41,12 +42,9 @@ template <class T = QWidget> T *WidgetOf(TWinControl *control)
     return static_cast<T *>(FindWindowWidget(control->Handle()));
 }
 
-inline std::vector<String> Rows(TListBox *list)
+inline TLines Rows(TListBox *list)
 {
-    std::vector<String> rows;
-    for (int i = 0; i < list->Items().Count(); ++i)
-        rows.push_back(list->Items()[i]);
-    return rows;
+    return LinesOf(list->Items());
 }
 
 class WindowTest : public testing::Test {
@@ -72,17 +70,6 @@ protected:
     }
 
     String SettingsPath() const { return UserDataPath + "Ralvesto.ini"; }
-
-    // Creates a file holding `content` in the temporary folder, in a folder of
-    // its own when the name has one; gives its path.
-    String MakeFile(const String &name, TByteView content = "x")
-    {
-        if (const int slash = name.LastDelimiter("/"); slash > 0)
-            CreateDir(Dir.Path(name.SubString(0, slash)));
-        const String path = Dir.Path(name);
-        WriteBytes(path, content);
-        return path;
-    }
 
     // Drags the files from a file manager onto the pair list and drops them;
     // gives whether the list took the drop.

@@ -62,8 +62,8 @@ private:
 
 TEST_F(Soak, TenThousandSwapsBackAndForth)
 {
-    const String a = MakeFile("a.txt", "file a");
-    const String b = MakeFile("b.txt", "file b");
+    const String a = Dir.MakeFile("a.txt", "file a");
+    const String b = Dir.MakeFile("b.txt", "file b");
     TMainForm &form = Create();
     form.Show();
     ASSERT_TRUE(form.ChkLog->Checked());

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -37,18 +38,27 @@ inline void WriteRaw(const TBytes &path, TByteView content)
         throw std::runtime_error("cannot write " + path);
 }
 
-// The file's bytes, or "<none>" when no file is there.
-inline TBytes ReadRaw(const TBytes &path)
+// The file's bytes; none when it cannot be opened or read.
+inline std::optional<TBytes> RawContent(const TBytes &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return "<none>";
+        return std::nullopt;
     TBytes content;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
         content.append(buffer, std::size_t(n));
     ::close(fd);
+    if (n < 0)
+        return std::nullopt;
     return content;
+}
+
+// The file's bytes, or "<none>" when no file is there.
+inline TBytes ReadRaw(const TBytes &path)
+{
+    return RawContent(path).value_or("<none>");
 }
 
 inline void MakeRawFolder(const TBytes &path)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <utility>
 
 #include "platform/core/nativename.h"
 #include "tests/support/rawnames.h"
@@ -43,18 +44,10 @@ TBytes NativePath(const String &path)
 TBytes ReadBytes(const String &path)
 {
     const TBytes name = NativePath(path);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    std::optional<TBytes> content = RawContent(name);
+    if (!content)
         throw std::runtime_error("cannot read " + name);
-    TBytes content;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, std::size_t(n));
-    ::close(fd);
-    if (n < 0)
-        throw std::runtime_error("cannot read " + name);
-    return content;
+    return std::move(*content);
 }
 
 void WriteBytes(const String &path, TByteView bytes)

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
+#include "platform/core/files.h"
 #include "platform/core/types.h"
 
 // A new private folder under $TMPDIR (or /tmp; on Windows the user's temporary
@@ -18,6 +20,12 @@ public:
     // The folder itself (no trailing separator), or a name inside it; '/' in
     // the name separates its levels (on Windows written as '\\').
     String Path(const String &name = String()) const;
+    // Creates the folder of that name and those missing above it; gives its
+    // path.
+    String MakeFolder(const String &name) const;
+    // Creates the file of that name holding the content, and its folders;
+    // gives its path.
+    String MakeFile(const String &name, TByteView content = "x") const;
 
 private:
     String FPath;
@@ -45,3 +53,23 @@ void EmptyFolder(const String &folder);
 // std::runtime_error when the time cannot be read or set.
 std::int64_t ModifiedTime(const String &path);
 void SetModifiedTime(const String &path, std::int64_t seconds);
+
+inline String TTempFolder::MakeFolder(const String &name) const
+{
+    for (int slash = name.IndexOf(u'/'); slash >= 0; slash = name.IndexOf(u'/', slash + 1))
+        CreateDir(Path(name.SubString(0, slash)));
+    const String path = Path(name);
+    CreateDir(path);
+    if (!DirectoryExists(path))
+        throw std::runtime_error("cannot create the folder " + Utf8(path));
+    return path;
+}
+
+inline String TTempFolder::MakeFile(const String &name, TByteView content) const
+{
+    if (const int slash = name.LastDelimiter(u"/"); slash > 0)
+        MakeFolder(name.SubString(0, slash));
+    const String path = Path(name);
+    WriteBytes(path, content);
+    return path;
+}

@@ -3,21 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <vector>
 
 #include "platform/core/encoding.h"
 #include "platform/core/strings.h"
+#include "tests/support/lines.h"
 #include "tests/support/tempfolder.h"
-
-using TLines = std::vector<String>;
-
-inline TLines LinesOf(const TStrings &list)
-{
-    TLines lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list[i]);
-    return lines;
-}
 
 class TextFile : public testing::Test {
 protected:
@@ -30,10 +20,7 @@ protected:
     }
     TBytes Save(const TLines &lines, const TEncoding &encoding) const
     {
-        TStringList list;
-        for (const String &line : lines)
-            list.Add(line);
-        list.SaveToFile(Path, encoding);
+        ListOf(lines).SaveToFile(Path, encoding);
         return ReadBytes(Path);
     }
 

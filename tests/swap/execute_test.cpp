@@ -72,12 +72,12 @@ void ExecuteTest::CheckSwapCases()
     for (const SwapCase &c : SwapCases) {
         SCOPED_TRACE(c.name);
         EmptyFolder(FDir.Path());
-        const String path0 = MakeFile(c.path0, "file 0");
-        const String path1 = MakeFile(c.path1, "file 1");
+        const String path0 = FDir.MakeFile(c.path0, "file 0");
+        const String path1 = FDir.MakeFile(c.path1, "file 1");
         if (c.blocker)
-            MakeFile(c.blocker, "blocker");
+            FDir.MakeFile(c.blocker, "blocker");
         Pair(path0, path1);
-        std::vector<String> preview = Rows(FPreviewList);
+        std::vector<String> preview = LinesOf(FPreviewList);
         ASSERT_TRUE(FView.Execute);
 
         FSwap.BtnExecuteClick();
@@ -86,9 +86,9 @@ void ExecuteTest::CheckSwapCases()
         if (c.blocker)
             expected[c.blocker] = "blocker";
         EXPECT_EQ(Files(), expected);
-        EXPECT_EQ(Rows(FPairList), (std::vector<String>{path0, path1}));
+        EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{path0, path1}));
         preview.push_back((c.success ? Success : Failure) + Stamp);
-        EXPECT_EQ(Rows(FPreviewList), preview);
+        EXPECT_EQ(LinesOf(FPreviewList), preview);
         EXPECT_EQ(FView.Execute, c.executeAfter);
         EXPECT_TRUE(FView.Clear);
     }
@@ -131,8 +131,8 @@ TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
     const TDateTime second{2024, 3, 5, 14, 7, 10, 0};
     const TDateTime third{2024, 3, 5, 14, 7, 11, 0};
     SetClockReadings({FirstTime, second, third});
-    const String a = MakeFile("a.txt", "file a");
-    const String b = MakeFile("b.txt", "file b");
+    const String a = FDir.MakeFile("a.txt", "file a");
+    const String b = FDir.MakeFile("b.txt", "file b");
     Pair(a, b);
     const int previewFits = FView.PreviewFits;
 
@@ -145,11 +145,13 @@ TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
     EXPECT_EQ(Content(a), "file a");
     EXPECT_EQ(Content(b), "file b");
     EXPECT_TRUE(FView.Execute);
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{b, a, Success + "(2024/03/05 14:07:10)"}));
+    EXPECT_EQ(LinesOf(FPreviewList),
+              (std::vector<String>{b, a, Success + "(2024/03/05 14:07:10)"}));
 
-    MakeFile("b.txt.temp");
+    FDir.MakeFile("b.txt.temp");
     FSwap.BtnExecuteClick();
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{b, a, Failure + "(2024/03/05 14:07:11)"}));
+    EXPECT_EQ(LinesOf(FPreviewList),
+              (std::vector<String>{b, a, Failure + "(2024/03/05 14:07:11)"}));
     EXPECT_TRUE(FView.Execute);
     // The result line leaves the preview's scroll range as the drop set it.
     EXPECT_EQ(FView.PreviewFits, previewFits);
@@ -162,7 +164,7 @@ TEST_F(ExecuteTest, RepeatedClicksSwapBackAndKeepOnlyTheLatestResultLine)
 TEST_F(ExecuteTest, AtExactlyMidnightTheStampHoldsTheDateAlone)
 {
     SetClockReadings({{2024, 12, 31, 0, 0, 0, 0}});
-    Pair(MakeFile("a.txt"), MakeFile("b.txt"));
+    Pair(FDir.MakeFile("a.txt"), FDir.MakeFile("b.txt"));
 
     FSwap.BtnExecuteClick();
 
@@ -171,7 +173,7 @@ TEST_F(ExecuteTest, AtExactlyMidnightTheStampHoldsTheDateAlone)
 
 TEST_F(ExecuteTest, ClearAfterASwapRemovesTheResultLine)
 {
-    Pair(MakeFile("a.txt"), MakeFile("b.txt"));
+    Pair(FDir.MakeFile("a.txt"), FDir.MakeFile("b.txt"));
     FSwap.BtnExecuteClick();
     ASSERT_EQ(FPreviewList.Count(), 3);
 

@@ -8,42 +8,42 @@ using PairListTest = SwapTest;
 
 TEST_F(PairListTest, OneFileOntoTheEmptyListEnablesOnlyClear)
 {
-    const String a = MakeFile("a.txt");
+    const String a = FDir.MakeFile("a.txt");
     Drop({a});
 
-    EXPECT_EQ(Rows(FPairList), std::vector<String>{a});
+    EXPECT_EQ(LinesOf(FPairList), std::vector<String>{a});
     EXPECT_TRUE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
-    EXPECT_TRUE(Rows(FPreviewList).empty());
+    EXPECT_TRUE(LinesOf(FPreviewList).empty());
     EXPECT_EQ(FView.PairFits, 1);
     EXPECT_EQ(FView.PreviewFits, 0);
 }
 
 TEST_F(PairListTest, FilesDroppedOneAtATimeStackNewestFirstAndKeepTwo)
 {
-    const String a = MakeFile("one/a.txt");
-    const String b = MakeFile("two/b.doc");
-    const String c = MakeFile("c.txt");
+    const String a = FDir.MakeFile("one/a.txt");
+    const String b = FDir.MakeFile("two/b.doc");
+    const String c = FDir.MakeFile("c.txt");
 
     Drop({a});
     Drop({b});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
     EXPECT_TRUE(FView.Execute);
     // B's folder with A's base name and B's extension, then the reverse.
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Path("two/a.doc"), Path("one/b.txt")}));
+    EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{Path("two/a.doc"), Path("one/b.txt")}));
     EXPECT_EQ(FView.PreviewFits, 1);
 
     Drop({c});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{c, b}));
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Path("b.txt"), Path("two/c.doc")}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{c, b}));
+    EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{Path("b.txt"), Path("two/c.doc")}));
     EXPECT_EQ(FView.PairFits, 3);
 }
 
 TEST_F(PairListTest, DroppingAListedFileAgainKeepsTheOrderButRecomputes)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.doc");
+    const String a = FDir.MakeFile("a.txt");
+    const String b = FDir.MakeFile("b.doc");
     Drop({a});
     Drop({b});
     FPreviewList.Add("成功しました(earlier)");
@@ -51,10 +51,10 @@ TEST_F(PairListTest, DroppingAListedFileAgainKeepsTheOrderButRecomputes)
 
     Drop({a});
 
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
-    EXPECT_TRUE(Rows(FPreviewList).empty());
+    EXPECT_TRUE(LinesOf(FPreviewList).empty());
 }
 
 #ifdef _WIN32
@@ -62,45 +62,45 @@ TEST_F(PairListTest, DroppingAListedFileAgainKeepsTheOrderButRecomputes)
 // file, not a second one.
 TEST_F(PairListTest, PathsAreComparedWithoutCaseSoOtherLetterCaseIsTheSameFile)
 {
-    const String lower = MakeFile("report.txt");
+    const String lower = FDir.MakeFile("report.txt");
     Drop({lower});
     Drop({Path("REPORT.TXT")});
 
-    EXPECT_EQ(Rows(FPairList), std::vector<String>{lower});
+    EXPECT_EQ(LinesOf(FPairList), std::vector<String>{lower});
     EXPECT_FALSE(FView.Execute);
 }
 #else
 // Linux's names keep letter case apart.
 TEST_F(PairListTest, PathsAreComparedExactlySoOtherLetterCaseIsAnotherFile)
 {
-    const String lower = MakeFile("report.txt", "lower");
-    const String upper = MakeFile("Report.txt", "upper");
+    const String lower = FDir.MakeFile("report.txt", "lower");
+    const String upper = FDir.MakeFile("Report.txt", "upper");
     Drop({lower});
     Drop({upper});
 
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{upper, lower}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{upper, lower}));
     EXPECT_TRUE(FView.Execute);
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{lower, upper}));
+    EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{lower, upper}));
 
     // Other letter case naming no file at all is not taken.
     Drop({Path("REPORT.txt")});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{upper, lower}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{upper, lower}));
 }
 #endif
 
 TEST_F(PairListTest, TwoDroppedTogetherReplaceThePairSecondOnTop)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
-    Drop({MakeFile("old.txt")});
+    const String a = FDir.MakeFile("a.txt");
+    const String b = FDir.MakeFile("b.txt");
+    Drop({FDir.MakeFile("old.txt")});
 
     Drop({a, b});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Execute);
 
     // The same path twice is taken once.
     Drop({a, a});
-    EXPECT_EQ(Rows(FPairList), std::vector<String>{a});
+    EXPECT_EQ(LinesOf(FPairList), std::vector<String>{a});
     EXPECT_FALSE(FView.Execute);
 }
 
@@ -108,8 +108,8 @@ TEST_F(PairListTest, TwoDroppedTogetherReplaceThePairSecondOnTop)
 // counts as no file even when one exists under it.
 TEST_F(PairListTest, TwoDroppedTogetherSkipWhatIsNotAPlainFile)
 {
-    const String file = MakeFile("a.txt");
-    const String folder = MakeFolder("folder");
+    const String file = FDir.MakeFile("a.txt");
+    const String folder = FDir.MakeFolder("folder");
     const String broken = MakeBrokenFile("line\nbreak.txt");
     const String carriage = MakeBrokenFile("carriage\rreturn.txt");
     struct Case {
@@ -121,27 +121,28 @@ TEST_F(PairListTest, TwoDroppedTogetherSkipWhatIsNotAPlainFile)
     const Case cases[] = {
         {"file and folder", file, folder, {file}, true},
         {"folder and file", folder, file, {file}, true},
-        {"two folders", folder, MakeFolder("other"), {}, false},
+        {"two folders", folder, FDir.MakeFolder("other"), {}, false},
         {"missing and file", Path("missing.txt"), file, {file}, true},
         {"line feed", broken, file, {file}, true},
         {"carriage return", file, carriage, {file}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Drop({MakeFile("x.txt"), MakeFile("y.txt")});
+        Drop({FDir.MakeFile("x.txt"), FDir.MakeFile("y.txt")});
         Drop({c.first, c.second});
-        EXPECT_EQ(Rows(FPairList), c.pair);
+        EXPECT_EQ(LinesOf(FPairList), c.pair);
         EXPECT_EQ(FView.Clear, c.clear);
         EXPECT_FALSE(FView.Execute);
-        EXPECT_TRUE(Rows(FPreviewList).empty());
+        EXPECT_TRUE(LinesOf(FPreviewList).empty());
     }
 }
 
 TEST_F(PairListTest, ASingleFolderOrBrokenPathIsSkipped)
 {
-    for (const String &path : {MakeFolder("folder"), MakeBrokenFile("a\nb.txt"), Path("missing")}) {
+    for (const String &path :
+         {FDir.MakeFolder("folder"), MakeBrokenFile("a\nb.txt"), Path("missing")}) {
         Drop({path});
-        EXPECT_TRUE(Rows(FPairList).empty()) << path;
+        EXPECT_TRUE(LinesOf(FPairList).empty()) << path;
         EXPECT_FALSE(FView.Clear);
     }
 }
@@ -150,7 +151,7 @@ TEST_F(PairListTest, ASingleFolderOrBrokenPathIsSkipped)
 // and paragraph separators: a name holding any of them is no droppable file.
 TEST_F(PairListTest, EveryKindOfLineBreakInTheNameSkipsAnExistingFile)
 {
-    const String file = MakeFile("a.txt");
+    const String file = FDir.MakeFile("a.txt");
     struct Case {
         const char *name;
         char16_t lineBreak;
@@ -164,38 +165,38 @@ TEST_F(PairListTest, EveryKindOfLineBreakInTheNameSkipsAnExistingFile)
         cases.insert(cases.begin(), {{"carriage return", u'\r'}, {"line feed", u'\n'}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const String broken = MakeFile("line" + String(c.lineBreak) + "break.txt");
+        const String broken = FDir.MakeFile("line" + String(c.lineBreak) + "break.txt");
         ASSERT_TRUE(FileExists(broken));
         FSwap.BtnClearClick();
 
         Drop({broken});
-        EXPECT_TRUE(Rows(FPairList).empty());
+        EXPECT_TRUE(LinesOf(FPairList).empty());
         EXPECT_FALSE(FView.Clear);
 
         Drop({file, broken});
-        EXPECT_EQ(Rows(FPairList), std::vector<String>{file});
+        EXPECT_EQ(LinesOf(FPairList), std::vector<String>{file});
         EXPECT_FALSE(FView.Execute);
     }
 }
 
 TEST_F(PairListTest, NoneOrThreeDroppedLeaveThePairButRecompute)
 {
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.doc");
+    const String a = FDir.MakeFile("a.txt");
+    const String b = FDir.MakeFile("b.doc");
     Drop({a, b});
     ASSERT_TRUE(FView.Execute);
 
     Drop({});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Execute);
     EXPECT_EQ(FPreviewList.Count(), 2);
 
     ASSERT_TRUE(RemoveFile(a));
-    Drop({MakeFile("c.txt"), MakeFile("d.txt"), MakeFile("e.txt")});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{b, a}));
+    Drop({FDir.MakeFile("c.txt"), FDir.MakeFile("d.txt"), FDir.MakeFile("e.txt")});
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{b, a}));
     EXPECT_TRUE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
-    EXPECT_TRUE(Rows(FPreviewList).empty());
+    EXPECT_TRUE(LinesOf(FPreviewList).empty());
     EXPECT_EQ(FView.PairFits, 3);
 }
 
@@ -226,8 +227,8 @@ TEST_F(PairListTest, PreviewNames)
 #endif
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row0);
-        Pair(MakeFile(c.row0), MakeFile(c.row1));
-        EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Path(c.new0), Path(c.new1)}));
+        Pair(FDir.MakeFile(c.row0), FDir.MakeFile(c.row1));
+        EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{Path(c.new0), Path(c.new1)}));
         EXPECT_EQ(FView.Execute, c.execute);
         EXPECT_TRUE(FView.Clear);
     }
@@ -235,14 +236,14 @@ TEST_F(PairListTest, PreviewNames)
 
 TEST_F(PairListTest, ClearEmptiesBothListsAndDisablesBothButtons)
 {
-    Pair(MakeFile("a.txt"), MakeFile("b.txt"));
+    Pair(FDir.MakeFile("a.txt"), FDir.MakeFile("b.txt"));
     FPreviewList.Add("成功しました(earlier)");
     const int fits = FView.PairFits + FView.PreviewFits;
 
     FSwap.BtnClearClick();
 
-    EXPECT_TRUE(Rows(FPairList).empty());
-    EXPECT_TRUE(Rows(FPreviewList).empty());
+    EXPECT_TRUE(LinesOf(FPairList).empty());
+    EXPECT_TRUE(LinesOf(FPreviewList).empty());
     EXPECT_FALSE(FView.Clear);
     EXPECT_FALSE(FView.Execute);
     EXPECT_EQ(FView.PairFits + FView.PreviewFits, fits);

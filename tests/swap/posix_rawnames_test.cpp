@@ -20,20 +20,19 @@ protected:
     void SetUp() override
     {
         SwapTest::SetUp();
-        Folder = MakeFolder("names");
+        Folder = FDir.MakeFolder("names");
         Raw = AsciiBytes(Folder);
         WriteRaw(Raw + "/caf\xE9.txt", "latin-1");
         WriteRaw(Raw + "/caf\xEF\xBF\xBD.txt", "twin");
         WriteRaw(Raw + "/tea.txt", "tea");
         FSavedDataPath = UserDataPath;
-        UserDataPath = MakeFolder("data") + u'/';
+        UserDataPath = FDir.MakeFolder("data") + u'/';
         FView.Log = true;
         SetClockReadings({FirstTime, {2024, 3, 5, 14, 7, 10, 0}});
     }
     void TearDown() override
     {
         UserDataPath = FSavedDataPath;
-        RemoveRawContents(Raw);
         SwapTest::TearDown();
     }
 
@@ -53,8 +52,8 @@ private:
 TEST_F(RawNameSwapTest, TheDroppedFilesAreSwappedAndLoggedByTheirBytes)
 {
     Pair(Latin1Name(), Tea());
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{Latin1Name(), Tea()}));
-    EXPECT_EQ(Rows(FPreviewList), (std::vector<String>{Tea(), Latin1Name()}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{Latin1Name(), Tea()}));
+    EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{Tea(), Latin1Name()}));
     ASSERT_TRUE(FView.Execute);
 
     FSwap.BtnExecuteClick();
@@ -71,7 +70,7 @@ TEST_F(RawNameSwapTest, WithoutItsTwinTheFileIsStillTaken)
 {
     ASSERT_EQ(::unlink((Raw + "/caf\xEF\xBF\xBD.txt").c_str()), 0);
     Pair(Latin1Name(), Tea());
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{Latin1Name(), Tea()}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{Latin1Name(), Tea()}));
     ASSERT_TRUE(FView.Execute);
     FSwap.BtnExecuteClick();
     EXPECT_EQ(RawFiles(Raw),
@@ -84,7 +83,7 @@ TEST_F(RawNameSwapTest, TheTwinIsTakenByItsOwnText)
     const String twin = Folder + String(u"/caf\uFFFD.txt");
     Drop({Latin1Name()});
     Drop({twin});
-    EXPECT_EQ(Rows(FPairList), (std::vector<String>{twin, Latin1Name()}));
+    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{twin, Latin1Name()}));
     // Same folder, and each keeps its own base name only in bytes.
     ASSERT_TRUE(FView.Execute);
     FSwap.BtnExecuteClick();
@@ -113,8 +112,8 @@ TEST_F(RawNameSwapTest, TheLogsEarlierBytesAreKeptWhateverTheirEncoding)
     const TBytes lfLine = "LF only \xE9\xFF";
     const TBytes last = "\x93\xfa\x96\x7b\x8c\xea"; // 日本語 in Shift-JIS
     WriteRaw(AsciiBytes(UserDataPath) + "Ralvesto.log", earlier + lfLine + "\n" + last + "\r\n");
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
+    const String a = FDir.MakeFile("a.txt");
+    const String b = FDir.MakeFile("b.txt");
     Pair(a, b);
 
     FSwap.BtnExecuteClick();

@@ -12,6 +12,7 @@
 #include "platform/core/files.h"
 #include "platform/core/strings.h"
 #include "swap/nameswap.h"
+#include "tests/support/lines.h"
 #include "tests/support/tempfolder.h"
 
 #ifdef _WIN32
@@ -41,22 +42,6 @@ public:
     int PreviewFits = 0;
     std::vector<String> Announced;
 };
-
-inline std::vector<String> Rows(const TStrings &list)
-{
-    std::vector<String> rows;
-    for (int i = 0; i < list.Count(); ++i)
-        rows.push_back(list[i]);
-    return rows;
-}
-
-inline TStringList ListOf(std::initializer_list<String> items)
-{
-    TStringList list;
-    for (const String &item : items)
-        list.Add(item);
-    return list;
-}
 
 class SwapTest : public testing::Test {
 protected:
@@ -91,36 +76,12 @@ protected:
     // its levels.
     String Path(const String &name) const { return FDir.Path(name); }
 
-    // Creates the file (and its folders) holding `content`; gives its full path.
-    String MakeFile(const String &name, TByteView content = "x")
-    {
-        if (const int slash = name.LastDelimiter("/"); slash > 0)
-            MakeFolder(name.SubString(0, slash));
-        const String path = Path(name);
-        WriteBytes(path, content);
-        return path;
-    }
-
     // A file whose name holds a line break; where names take no control
     // characters, only its path.
     String MakeBrokenFile(const String &name)
     {
-        return ControlCharactersInNames ? MakeFile(name) : Path(name);
+        return ControlCharactersInNames ? FDir.MakeFile(name) : Path(name);
     }
-
-    // Creates the folder and those missing above it; gives its full path.
-    String MakeFolder(const String &name)
-    {
-        for (int slash = name.IndexOf(u'/'); slash >= 0; slash = name.IndexOf(u'/', slash + 1))
-            CreateDir(Path(name.SubString(0, slash)));
-        CreateDir(Path(name));
-        if (!DirectoryExists(Path(name)))
-            throw std::runtime_error("cannot create the folder " + Utf8(Path(name)));
-        return Path(name);
-    }
-
-    // Whether anything stands at the path.
-    static bool Exists(const String &path) { return EntryExists(path); }
 
     // The content of the file at the path, or "<none>" when there is no file.
     static TBytes Content(const String &path)

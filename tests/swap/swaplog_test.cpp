@@ -15,10 +15,9 @@
 #include "tolvik/tolvik.h"
 
 #ifndef _WIN32
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/support/rawnames.h"
+#include "tests/support/posixfiles.h"
 #include "tests/support/unprivileged.h"
 #endif
 
@@ -32,7 +31,7 @@ protected:
     {
         SwapTest::SetUp();
         FSavedDataPath = UserDataPath;
-        UserDataPath = MakeFolder("data") + PathDelimiter();
+        UserDataPath = FDir.MakeFolder("data") + PathDelimiter();
         FView.Log = true;
         // The result line reads the clock first, the log entry second.
         SetClockReadings({FirstTime, {2024, 3, 5, 14, 7, 10, 0}, {2024, 3, 5, 14, 7, 11, 0}});
@@ -51,8 +50,8 @@ protected:
     // off: a.txt in folder0 and b.doc in folder1 (each empty or ending in '/').
     void PairTwoFiles(const String &folder0, const String &folder1)
     {
-        FA = MakeFile(folder0 + "a.txt");
-        FB = MakeFile(folder1 + "b.doc");
+        FA = FDir.MakeFile(folder0 + "a.txt");
+        FB = FDir.MakeFile(folder1 + "b.doc");
         FNewA = Path(folder0 + "b.txt");
         FNewB = Path(folder1 + "a.doc");
         Pair(FA, FB);
@@ -85,9 +84,9 @@ TEST_F(SwapLogTest, FirstEntryOfANewLogIsExactlyFourLines)
 
 TEST_F(SwapLogTest, EntriesFollowEveryEarlierLineOfTheFile)
 {
-    MakeFile("data/Ralvesto.log", Bom + "written by hand\r\n");
-    const String a = MakeFile("a.txt");
-    const String b = MakeFile("b.txt");
+    FDir.MakeFile("data/Ralvesto.log", Bom + "written by hand\r\n");
+    const String a = FDir.MakeFile("a.txt");
+    const String b = FDir.MakeFile("b.txt");
     Pair(a, b);
 
     FSwap.BtnExecuteClick();
@@ -105,20 +104,20 @@ TEST_F(SwapLogTest, NothingIsReadOrWrittenWhenTheLogIsOffOrTheSwapFailed)
     FView.Log = false;
     PairTwoFiles();
     FSwap.BtnExecuteClick();
-    EXPECT_FALSE(Exists(LogPath()));
+    EXPECT_FALSE(EntryExists(LogPath()));
 
     FView.Log = true;
-    Pair(MakeFile("c.txt"), MakeFile("d.txt"));
-    MakeFile("d.txt.temp");
+    Pair(FDir.MakeFile("c.txt"), FDir.MakeFile("d.txt"));
+    FDir.MakeFile("d.txt.temp");
     FSwap.BtnExecuteClick();
     ASSERT_TRUE(std::u16string_view(FPreviewList[2]).starts_with(u"失敗しました"));
-    EXPECT_FALSE(Exists(LogPath()));
+    EXPECT_FALSE(EntryExists(LogPath()));
 }
 
 TEST_F(SwapLogTest, WithTheLogOffALockedLogIsNotEvenRead)
 {
     const TBytes before = Bom + "kept\r\n";
-    MakeFile("data/Ralvesto.log", before);
+    FDir.MakeFile("data/Ralvesto.log", before);
     FView.Log = false;
     PairTwoFiles();
     {
@@ -133,7 +132,7 @@ TEST_F(SwapLogTest, WithTheLogOffALockedLogIsNotEvenRead)
 TEST_F(SwapLogTest, ALogThatAnotherProcessReadsLosesTheEntrySilently)
 {
     const TBytes before = Bom + "kept\r\n";
-    MakeFile("data/Ralvesto.log", before);
+    FDir.MakeFile("data/Ralvesto.log", before);
     THeldFile held(LogPath(), THold::Shared);
     PairTwoFiles();
 
@@ -148,7 +147,7 @@ TEST_F(SwapLogTest, ALogThatAnotherProcessReadsLosesTheEntrySilently)
 TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)
 {
     PairTwoFiles();
-    MakeFile("data/Ralvesto.log", "kept");
+    FDir.MakeFile("data/Ralvesto.log", "kept");
     {
         THeldFile held(LogPath(), THold::Exclusive);
         EXPECT_THROW(FSwap.BtnExecuteClick(), EFOpenError);
@@ -164,7 +163,7 @@ TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)
     EXPECT_THROW(FSwap.BtnExecuteClick(), EFCreateError);
     EXPECT_EQ(FPreviewList.Count(), 3);
     EXPECT_TRUE(FView.Execute);
-    EXPECT_FALSE(Exists(Path("gone")));
+    EXPECT_FALSE(EntryExists(Path("gone")));
 }
 
 // Another copy of the program between its load and its save holds the data
@@ -184,7 +183,7 @@ TEST_F(SwapLogTest, TheEntryWaitsForTheDataFolderLock)
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(Exists(LogPath()));
+    EXPECT_FALSE(EntryExists(LogPath()));
     otherCopy.reset();
     click.join();
 
@@ -198,7 +197,7 @@ TEST_F(SwapLogTest, TheEntryWaitsForTheDataFolderLock)
 TEST_F(SwapLogTest, AFolderLockThatIsNeverReleasedEndsTheWaitWithAnError)
 {
     SetLogLockWait(std::chrono::milliseconds(100));
-    MakeFile("data/Ralvesto.log", "kept");
+    FDir.MakeFile("data/Ralvesto.log", "kept");
     PairTwoFiles();
     auto holder = std::make_unique<THeldFile>(UserDataPath, THold::Exclusive);
 
@@ -220,11 +219,6 @@ TEST_F(SwapLogTest, AFolderLockThatIsNeverReleasedEndsTheWaitWithAnError)
 }
 
 #ifndef _WIN32
-void SetMode(const String &path, mode_t mode)
-{
-    ASSERT_EQ(::chmod(NativePath(path).c_str(), mode), 0) << path;
-}
-
 // Linux's mode bits make the folders that cannot be synced. Renames that are
 // not synced could vanish in a power cut while the log claims them. Each
 // renamed file's folder is synced before the entry is written; a folder that
@@ -250,7 +244,7 @@ TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
         SCOPED_TRACE(c.name);
         SetClockReadings({FirstTime});
         FView.Log = c.log;
-        SetMode(MakeFolder("open"), 0777);
+        SetMode(FDir.MakeFolder("open"), 0777);
         PairTwoFiles(c.folder0, c.folder1);
         // Neither the closed folder nor the files can be opened for reading.
         SetMode(Path("closed"), 0333);
@@ -269,9 +263,9 @@ TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
         EXPECT_EQ(Content(FNewB), "x");
         EXPECT_EQ(FPreviewList[2], "成功しました(2024/03/05 14:07:09)");
         EXPECT_TRUE(FView.Execute);
-        EXPECT_FALSE(Exists(LogPath()));
+        EXPECT_FALSE(EntryExists(LogPath()));
         for (const char *folder : {"open", "closed"}) {
-            RemoveRawContents(NativePath(Path(folder)));
+            EmptyFolder(Path(folder));
             ::rmdir(NativePath(Path(folder)).c_str());
         }
     }

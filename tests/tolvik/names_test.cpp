@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 #ifndef _WIN32
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/core/nativename.h"
+#include "tests/support/posixfiles.h"
+#include "tests/support/rawnames.h"
 #endif
 
 #include "platform/core/files.h"
@@ -124,13 +124,9 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
 #ifndef _WIN32
     // Linux's links and FIFOs (on Windows a link needs a right that users
     // seldom have, and there are no FIFOs in folders).
-    ASSERT_EQ(::mkfifo(NativePath(Dir.Path("fifo")).c_str(), 0600), 0);
-    ASSERT_EQ(
-        ::symlink(NativePath(Dir.Path("data.txt")).c_str(), NativePath(Dir.Path("live")).c_str()),
-        0);
-    ASSERT_EQ(::symlink(NativePath(Dir.Path("gone.txt")).c_str(),
-                        NativePath(Dir.Path("dangling")).c_str()),
-              0);
+    MakeFifo(Dir.Path("fifo"), 0600);
+    MakeLink(Dir.Path("data.txt"), Dir.Path("live"));
+    MakeLink(Dir.Path("gone.txt"), Dir.Path("dangling"));
     cases.insert(cases.end(), {
                                   {Dir.Path("dangling"), true, false},
                                   {Dir.Path("live"), true, true},
@@ -175,17 +171,11 @@ TEST_F(DriveAndFile, ExtremeNamesGiveAnswersNotCrashes)
     EXPECT_FALSE(FileExistsOnReadyDrive(deep));
 
 #ifndef _WIN32
-    // Linux's names are bytes. A name on disk that is no valid UTF-8: found
-    // exactly when its decoded text leads back to its bytes; an answer, never
-    // a crash.
+    // Linux's names are bytes. A name on disk that is no valid UTF-8 is found
+    // by the text that it decodes to, which leads back to the same bytes.
     const TBytes raw = NativePath(Dir.Path()) + "/bad\xFF\xFE.txt";
-    const int fd = ::open(raw.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    const String decoded = FromNativeName(raw);
-    const bool found = FileExistsOnReadyDrive(decoded);
-    ::unlink(raw.c_str());
-    EXPECT_EQ(found, NativeName(decoded) == raw);
+    WriteRaw(raw, "");
+    EXPECT_TRUE(FileExistsOnReadyDrive(FromNativeName(raw)));
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
 #include "tests/support/environment.h"
+#include "tests/support/posixfiles.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
 
@@ -20,18 +21,6 @@ struct TEnvironment : TEnvironmentValue {
     {
     }
 };
-
-mode_t ModeOf(const String &path)
-{
-    struct stat status {};
-    EXPECT_EQ(::stat(NativePath(path).c_str(), &status), 0);
-    return status.st_mode & 07777;
-}
-
-void SetMode(const String &path, mode_t mode)
-{
-    ASSERT_EQ(::chmod(NativePath(path).c_str(), mode), 0);
-}
 
 // The user's data home is a folder of the test's own; both published paths
 // start out empty and are emptied again afterwards.

@@ -4,6 +4,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
 #include "tests/support/heldfile.h"
+#include "tests/support/lines.h"
 #include "tests/support/systemerrors.h"
 #include "tests/support/tempfolder.h"
 #include "tolvik/tolvik.h"
@@ -15,6 +16,7 @@
 
 #include "tests/support/faults/syscallfaults.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/posixfiles.h"
 #include "tests/support/unprivileged.h"
 #endif
 
@@ -23,20 +25,6 @@ namespace {
 const TEncoding &Latin1()
 {
     return TEncoding::GetEncoding(TEncoding::CP_LATIN1);
-}
-
-std::vector<String> LinesOf(const TStrings &list)
-{
-    std::vector<String> lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list[i]);
-    return lines;
-}
-
-void Fill(TStrings &list, const std::vector<String> &lines)
-{
-    for (const String &line : lines)
-        list.Add(line);
 }
 
 // Each test starts in its own temporary folder as the current folder, so that
@@ -80,8 +68,7 @@ TEST_F(TextFile, SavedBytes)
     const String path = Dir.Path("out.txt");
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.lines) + (c.ansi ? " 65001" : " 28591"));
-        TStringList list;
-        Fill(list, c.lines);
+        TStringList list = ListOf(c.lines);
         EXPECT_TRUE(SaveStringsToFile(list, path, c.ansi ? TEncoding::ANSI() : Latin1()));
         EXPECT_EQ(ReadBytes(path), c.bytes);
     }
@@ -141,8 +128,7 @@ TEST_F(TextFile, SaveAndLoadGiveBackTheLines)
                                        "last"};
     for (const TEncoding *encoding : {&TEncoding::Unicode(), &TEncoding::ANSI()}) {
         SCOPED_TRACE(encoding->CodePage());
-        TStringList saved;
-        Fill(saved, lines);
+        TStringList saved = ListOf(lines);
         ASSERT_TRUE(SaveStringsToFile(saved, Dir.Path("log"), *encoding));
         TStringList loaded;
         EXPECT_EQ(LoadStringsFromFile(loaded, Dir.Path("log"), *encoding), int(lines.size()));
@@ -233,8 +219,8 @@ TEST_F(TextFile, SaveThatCannotCheckForHoldersRaisesInsteadOfSkipping)
         EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\r\n");
     }
     const String fifo = Dir.Path("fifo");
-    ASSERT_EQ(::mkfifo(NativePath(fifo).c_str(), 0666), 0);
-    ASSERT_EQ(::symlink(NativePath(fifo).c_str(), NativePath(Dir.Path("linked.log")).c_str()), 0);
+    MakeFifo(fifo, 0666);
+    MakeLink(fifo, Dir.Path("linked.log"));
     EXPECT_THROW(SaveStringsToFile(list, Dir.Path("linked.log"), TEncoding::ANSI()), EFCreateError);
     struct stat status {};
     ASSERT_EQ(::lstat(NativePath(fifo).c_str(), &status), 0);
@@ -284,7 +270,7 @@ TEST_F(TextFile, LoadOfAFileThatCannotBeLookedAtRaises)
     const String folder = Dir.Path("closed");
     ASSERT_TRUE(CreateDir(folder));
     WriteBytes(folder + "/log.txt", "earlier entries\r\n");
-    ASSERT_EQ(::chmod(NativePath(folder).c_str(), 0), 0);
+    SetMode(folder, 0);
     TStringList list;
     {
         const TUnprivileged nobody;
