@@ -55,6 +55,7 @@ void TApplication::Initialize()
     // The main form's close decides when Run ends, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral(RALVESTO_APP_ID));
 #if QT_CONFIG(sessionmanager)
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
                      [this](QSessionManager &manager) {

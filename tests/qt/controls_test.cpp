@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -236,6 +238,16 @@ TEST(ControlsTest, ParentFormIsTheTopOfTheParentChainWhenThatIsAForm)
     EXPECT_EQ(GetParentForm(onInner), &outer);
     EXPECT_EQ(GetParentForm(onControl), nullptr);
     EXPECT_EQ(GetParentForm(nullptr), nullptr);
+}
+
+// On Wayland the desktop matches a window to its menu entry by this name.
+TEST(ControlsTest, TheApplicationNamesItsDesktopEntry)
+{
+    Application->Initialize();
+    const QString entry = QGuiApplication::desktopFileName();
+    EXPECT_EQ(entry, QStringLiteral("io.github.tolvik.Ralvesto"));
+    EXPECT_TRUE(
+        QFileInfo::exists(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/") + entry + ".desktop"));
 }
 
 } // namespace
