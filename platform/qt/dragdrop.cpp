@@ -56,12 +56,61 @@ bool IsThisMachine(QByteArrayView host)
            SameNoCase(host, QSysInfo::machineHostName().toUtf8());
 }
 
+// The percent-decoded bytes of a URL's path, or nothing when they name no
+// file. Each escape is decoded to the very byte it stands for, whether or not
+// the bytes form valid UTF-8; a '%' that begins no escape stands for itself,
+// as Qt's tolerant parsing takes it. A NUL would end the name where the system
+// reads it, and an escaped '/' is part of a name that no file can have, while
+// decoded it would split that name into folders: either skips the path.
+std::optional<QByteArray> DecodedPath(QByteArrayView path)
+{
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const int high = path[i] == '%' && i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
+        if (low >= 0) {
+            const char byte = char(high << 4 | low);
+            if (byte == '/')
+                return std::nullopt;
+            bytes += byte;
+            i += 2;
+        } else {
+            bytes += path[i];
+        }
+    }
+    if (bytes.contains('\0'))
+        return std::nullopt;
+    return bytes;
+}
+
+// The path as a file manager spells it, so that one file has one spelling in
+// the pair list: runs of '/' and "/./" collapse to one '/', which names the
+// same folder wherever it stands. ".." stays: after a link it leads elsewhere
+// than the text before it says. A final "/." stays too: such a path names a
+// folder or nothing, never a file, and is skipped as either.
+QByteArray OneSpelling(QByteArrayView path)
+{
+    QByteArray spelled;
+    spelled.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (spelled.endsWith('/')) {
+            if (path[i] == '/')
+                continue;
+            if (path[i] == '.' && i + 1 < path.size() && path[i + 1] == '/') {
+                ++i;
+                continue;
+            }
+        }
+        spelled += path[i];
+    }
+    return spelled;
+}
+
 // The path of a local file URL as the file system's bytes, or nothing for any
-// other URL. A local file URL is "file:" with no authority or one that names
-// this machine, and an absolute path; the path ends at a query or a fragment.
-// Its percent-escapes are decoded to the very bytes they stand for, whether
-// or not those form valid UTF-8; a '%' that begins no escape stands for
-// itself, as Qt's tolerant parsing takes it.
+// other URL and for a path that names no file. A local file URL is "file:"
+// with no authority or one that names this machine, and an absolute path; the
+// path ends at a query or a fragment.
 std::optional<QByteArray> LocalFilePath(QByteArrayView url)
 {
     const QByteArrayView scheme = "file:";
@@ -84,19 +133,10 @@ std::optional<QByteArray> LocalFilePath(QByteArrayView url)
     const QByteArrayView path = rest.first(pathEnd);
     if (!path.startsWith('/'))
         return std::nullopt;
-    QByteArray bytes;
-    bytes.reserve(path.size());
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const int high = path[i] == '%' && i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
-        if (low >= 0) {
-            bytes += char(high << 4 | low);
-            i += 2;
-        } else {
-            bytes += path[i];
-        }
-    }
-    return bytes;
+    const std::optional<QByteArray> bytes = DecodedPath(path);
+    if (!bytes)
+        return std::nullopt;
+    return OneSpelling(*bytes);
 }
 
 // The local files of a URL list, in its order; other URLs are left out. The

@@ -8,9 +8,11 @@
 #include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "platform/core/dragdrop.h"
 #include "platform/qt/handles.h"
+#include "tests/support/rawurilist.h"
 #include "tests/support/testcontrol.h"
 
 namespace {
@@ -234,23 +236,6 @@ TEST_F(DragDropWindowTest, NamesThatAreNoUtf8ArriveWithEveryByte)
                                                    String(u"/tmp/caf\uFFFD.txt")}));
 }
 
-// Drag data as the platform delivers it from another program: the URL list's
-// bytes as they came (QMimeData::setData would parse them in this process).
-class TRawUriList : public QMimeData {
-public:
-    explicit TRawUriList(QByteArray bytes) : FBytes(std::move(bytes)) {}
-    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
-
-protected:
-    QVariant retrieveData(const QString &mimeType, QMetaType) const override
-    {
-        return mimeType == QStringLiteral("text/uri-list") ? QVariant(FBytes) : QVariant();
-    }
-
-private:
-    QByteArray FBytes;
-};
-
 // The URL list as a file manager sends it, read byte for byte: only local
 // file URLs (no host, or localhost) count, their paths end at a query or a
 // fragment, and bytes that the sender did not escape are taken as they are.
@@ -271,15 +256,14 @@ TEST_F(DragDropWindowTest, UriListIsReadAsBytes)
                                "file://localhost\n"
                                "https://example.org/tmp/x\n"
                                "\n"
-                               "file:///tmp/last%2Fslash%00nul"
+                               "file:///tmp/last%3Fq%23f"
                                "\0";
     const TRawUriList data(QByteArray(list, sizeof list - 1));
     ASSERT_TRUE(DropOnViewport(Widget()->viewport(), &data));
     ASSERT_EQ(FCapture.Drops, 1);
-    EXPECT_EQ(FCapture.Files,
-              (std::vector<String>{String(u"/tmp/raw\xDCE9.txt"), "/tmp/local host", "/tmp/upper",
-                                   "/tmp/one-slash", "/tmp/q.txt", "/tmp/100%%zz%4",
-                                   String(std::u16string(u"/tmp/last/slash\0nul", 19))}));
+    EXPECT_EQ(FCapture.Files, (std::vector<String>{String(u"/tmp/raw\xDCE9.txt"), "/tmp/local host",
+                                                   "/tmp/upper", "/tmp/one-slash", "/tmp/q.txt",
+                                                   "/tmp/100%%zz%4", "/tmp/last?q#f"}));
 
     // This machine named by its own name, in any case, is local too.
     const QByteArray host = QSysInfo::machineHostName().toUpper().toUtf8();
@@ -294,6 +278,51 @@ TEST_F(DragDropWindowTest, UriListIsReadAsBytes)
     EXPECT_FALSE(DragAccepted({QUrl("file://otherhost/tmp/x")}));
     EXPECT_FALSE(DropOnViewport(Widget()->viewport(), &remote));
     EXPECT_EQ(FCapture.Drops, 2);
+}
+
+// One file has one spelling, as a file manager gives it: runs of '/' and
+// "/./" collapse, while ".." stays (after a link it leads elsewhere than the
+// text says). A path that holds a NUL (the name would end there where the
+// system reads it) or an escaped '/' (no name holds one) names no file and is
+// skipped, like a remote URL.
+TEST_F(DragDropWindowTest, EachPathNamesOnlyTheFileItSpellsInOneSpelling)
+{
+    DragAcceptFiles(FHandle, true);
+    struct TCase {
+        QByteArray Url;
+        std::optional<String> Path; // none: the drag is refused
+    };
+    const TCase cases[] = {
+        {"file:///P/a.txt%00.evil", std::nullopt},
+        {"file:///P/a.txt%00", std::nullopt},
+        {QByteArray("file:///P/a\0b", 13), std::nullopt}, // a NUL the sender did not escape
+        {"file:///P/sub%2Fx.txt", std::nullopt},
+        {"file:///P/sub%2fx.txt", std::nullopt},
+        {"file:///P/%2F", std::nullopt},
+        {"file:///P/./a.txt", "/P/a.txt"},
+        {"file:////P/a.txt", "/P/a.txt"},
+        {"file://localhost//P//././/a.txt", "/P/a.txt"},
+        {"file:///./P/a.txt", "/P/a.txt"},
+        {"file:///P/%2E/a.txt", "/P/a.txt"}, // an escaped dot is a dot
+        {"file:///P/../Q/a.txt", "/P/../Q/a.txt"},
+        {"file:///P/./../a.txt", "/P/../a.txt"},
+        {"file:///P/.a/..b/.../c.", "/P/.a/..b/.../c."},
+        // No file manager gives a file so: it names a folder or nothing.
+        {"file:///P/dir/.", "/P/dir/."},
+        {"file:///P/%252F%2500", "/P/%2F%00"}, // escaped percent signs
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Url.toStdString());
+        const int drops = FCapture.Drops;
+        const TRawUriList data(c.Url + "\r\n");
+        EXPECT_EQ(DropOnViewport(Widget()->viewport(), &data), c.Path.has_value());
+        if (c.Path) {
+            ASSERT_EQ(FCapture.Drops, drops + 1);
+            EXPECT_EQ(FCapture.Files.back(), *c.Path);
+        } else {
+            EXPECT_EQ(FCapture.Drops, drops);
+        }
+    }
 }
 
 // Qt looks for the widget under the point that takes drops: over a child that

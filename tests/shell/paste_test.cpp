@@ -1,10 +1,12 @@
 // Files copied in a file manager and pasted into the window arrive as a drop
 // on the pair list: the desktops' clipboard formats, the paste keys, the drop
-// rules, and a clipboard without files.
+// rules, the files that a drop's or a paste's URLs name, and a clipboard
+// without files.
 #include <QApplication>
 #include <QClipboard>
 
 #include "tests/shell/windowfixture.h"
+#include "tests/support/rawurilist.h"
 
 namespace {
 
@@ -127,6 +129,60 @@ TEST_F(PasteTest, APasteFollowsTheRulesOfADrop)
     CopyFiles({Dir.Path("missing.txt")});
     Press();
     EXPECT_EQ(Rows(form.ListBox), std::vector<String>{a});
+}
+
+// A URL names the one file that it spells, or none: one that holds a NUL or
+// an escaped '/' is skipped (the name cut at the NUL, or the part after the
+// slash, would be another file), and one file in two spellings is one entry,
+// so 実行 never renames a file that was not given, nor one file twice.
+TEST_F(PasteTest, DroppedAndPastedUrlsNameOnlyTheFilesTheySpell)
+{
+    struct TCase {
+        const char *Name;
+        QByteArray Urls;                // a URL a line; {P} stands for the folder's path
+        std::vector<const char *> Rows; // names in the folder
+    };
+    const TCase cases[] = {
+        {"an escaped NUL", "file://{P}/a.txt%00.evil\r\nfile://{P}/b.txt\r\n", {"b.txt"}},
+        {"an escaped NUL alone", "file://{P}/a.txt%00\r\n", {}},
+        {"an escaped slash", "file://{P}/sub%2Fx.txt\r\nfile://{P}/b.txt\r\n", {"b.txt"}},
+        {"an escaped slash in lower case", "file://{P}/sub%2fx.txt\r\n", {}},
+        {"one file in two spellings", "file://{P}/./a.txt\r\nfile:///{P}/a.txt\r\n", {"a.txt"}},
+        {"two files in spellings that collapse",
+         "file://localhost{P}/.//./a.txt\r\nfile://{P}/%2E/b.txt\r\n",
+         {"b.txt", "a.txt"}},
+        {"an escaped percent sign", "file://{P}/%252F.txt\r\n", {"%2F.txt"}},
+        {"a way back", "file://{P}/sub/../a.txt\r\n", {"sub/../a.txt"}},
+    };
+    for (const bool paste : {false, true}) {
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(std::string(paste ? "paste: " : "drop: ") + c.Name);
+            const TTempFolder files;
+            for (const char *name : {"a.txt", "b.txt", "sub/x.txt", "%2F.txt"})
+                files.MakeFile(name);
+            const std::vector<String> entries = FolderEntries(files.Path());
+            const QByteArray folder =
+                QUrl::fromLocalFile(QtString(files.Path())).path(QUrl::FullyEncoded).toUtf8();
+            const QByteArray urls = QByteArray(c.Urls).replace("{P}", folder);
+            TLines rows;
+            for (const char *name : c.Rows)
+                rows.push_back(files.Path(name));
+
+            TMainForm &form = Show();
+            if (paste) {
+                QGuiApplication::clipboard()->setMimeData(new TRawUriList(urls));
+                Press();
+            } else {
+                EXPECT_EQ(DropDataOnPairList(TRawUriList(urls)), !rows.empty());
+            }
+            EXPECT_EQ(Rows(form.ListBox), rows);
+            EXPECT_EQ(form.BtnExecute->Enabled(), rows.size() == 2);
+            // Whatever was taken, after 実行 the folder holds the same names: no
+            // file is left under its temporary name.
+            Click(form.BtnExecute);
+            EXPECT_EQ(FolderEntries(files.Path()), entries);
+        }
+    }
 }
 
 TEST_F(PasteTest, AClipboardWithoutLocalFilesChangesNothing)

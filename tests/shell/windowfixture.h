@@ -86,6 +86,12 @@ protected:
     {
         QMimeData data;
         data.setUrls(urls);
+        return DropDataOnPairList(data);
+    }
+
+    // The same with the drag's data as it comes.
+    bool DropDataOnPairList(const QMimeData &data)
+    {
         QWidget *viewport = WidgetOf<QListWidget>(Form->ListBox)->viewport();
         const QPointF point(20, 20);
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
