@@ -10,6 +10,9 @@ enum TFormBorderStyle { bsSizeable, bsSizeToolWin };
 // fsStayOnTop: above the ordinary windows of the desktop.
 enum TFormStyle { fsNormal, fsStayOnTop };
 
+// The density, in dots per inch, that forms are designed at.
+constexpr int DesignPPI = 96;
+
 using TCloseQueryEvent = TMethod<void(TObject *Sender, bool &CanClose)>;
 // Receives the size limits in pixels of the outer window, 0 for none, and may
 // change them.
@@ -34,6 +37,14 @@ public:
     int ClientHeight() const override;
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
+
+    // The density, in dots per inch, that the form's pixels stand for: the
+    // design's until the form is shown on a monitor of another one by a
+    // window system that leaves the scaling to the program (Windows). Where
+    // the window system scales on its own (Qt), it stays the design's.
+    int CurrentPPI() const { return FCurrentPPI; }
+    // A length of the design, in the form's pixels at CurrentPPI.
+    int ScaleValue(int Value) const;
 
     bool Visible() const;
     void Show();
@@ -115,6 +126,7 @@ private:
     void SetClientSize(int AWidth, int AHeight);
 
     String FCaption;
+    int FCurrentPPI = DesignPPI;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
     TFrame FFrame;
