@@ -8,9 +8,12 @@ set -eu
 prefix=$1
 tests=$2
 run=$(dirname "$0")/../../cmake/wine-run.sh
+status=0
 for dpi in 144 192; do
     echo "== $dpi dots per inch"
     "$run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
         >/dev/null
-    RALVESTO_EXPECTED_DPI=$dpi "$run" "$prefix" "$tests" --gtest_filter='MainFormDensityTest.*'
+    RALVESTO_EXPECTED_DPI=$dpi "$run" "$prefix" "$tests" --gtest_filter='MainFormDensityTest.*' ||
+        status=1
 done
+exit $status
