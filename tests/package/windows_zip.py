@@ -25,11 +25,14 @@ def line_faults(name, data):
     faults = []
     if lines[-1]:
         faults.append(f"{name} does not end with a line break")
-    for number, line in enumerate(lines[:-1], 1):
-        if not line.endswith(b"\r"):
-            faults.append(f"{name} line {number} ends with LF alone")
-        elif b"\r" in line[:-1]:
-            faults.append(f"{name} line {number} holds a lone CR")
+    checks = (
+        ("end with LF alone", lambda line: not line.endswith(b"\r")),
+        ("hold a lone CR", lambda line: b"\r" in line[:-1]),
+    )
+    for what, bad in checks:
+        numbers = [number for number, line in enumerate(lines[:-1], 1) if bad(line)]
+        if numbers:
+            faults.append(f"{name}: {len(numbers)} lines {what}, the first line {numbers[0]}")
     return faults
 
 
