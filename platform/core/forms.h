@@ -38,12 +38,10 @@ public:
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
 
-    // The density, in dots per inch, that the form's pixels stand for: the
-    // design's until the form is shown on a monitor of another one by a
-    // window system that leaves the scaling to the program (Windows). Where
-    // the window system scales on its own (Qt), it stays the design's.
-    int CurrentPPI() const { return FCurrentPPI; }
-    // A length of the design, in the form's pixels at CurrentPPI.
+    // A length of the design in the form's pixels: scaled to the density of
+    // the monitor that the form is on where the window system leaves the
+    // scaling to the program (Windows), unchanged where it scales on its own
+    // (Qt).
     int ScaleValue(int Value) const;
 
     bool Visible() const;
@@ -126,6 +124,7 @@ private:
     void SetClientSize(int AWidth, int AHeight);
 
     String FCaption;
+    // The density that the form's pixels stand for.
     int FCurrentPPI = DesignPPI;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
