@@ -21,11 +21,12 @@ tests=(
     xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xclip xdotool
 )
 # The posix g++ has std::thread; binutils brings windres. GoogleTest comes as
-# source and is built with the cross compiler; zip packs the release.
+# source and is built with the cross compiler; zip packs the release, and
+# python3 reads it back in its test.
 windows=(
     cmake ninja-build
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 googletest zip
+    wine wine64 googletest zip python3
 )
 
 case ${1:-all} in

@@ -21,7 +21,8 @@ const String SectionOption = "Option";
 
 // The outer height that the window keeps, in pixels.
 constexpr int WindowHeight = 200;
-// The client width as designed, at which every control shows whole.
+// The client width as designed at 96 dots per inch, at which every control
+// shows whole.
 constexpr int DesignedClientWidth = 592;
 
 // A control of the window's description, loaded until the whole window is.
@@ -37,7 +38,8 @@ template <class T> T *Create(TComponent *owner, TWinControl *parent)
 
 TMainForm::TMainForm(TComponent *AOwner) : TForm(AOwner)
 {
-    // The window as designed at 96 dots per inch; Qt scales it to the screen.
+    // The window as designed at 96 dots per inch; the platform scales it to
+    // the density of the monitor it is on.
     // Aligned controls keep their designed order once all are loaded.
     BeginLoad();
     SetCaption("Ralvesto");
@@ -150,7 +152,8 @@ void TMainForm::FormConstrainedResize(TObject *, int &MinWidth, int &MinHeight, 
     // The panel spans the client area; narrower than designed, the buttons
     // would cover the log switch. Measuring its caption instead would load
     // the font database before the window first shows, at a cost to the start.
-    MinWidth = std::max(MinWidth, DesignedClientWidth + Width() - ClientWidth());
+    // The design scales with the monitor's density, the frame is what it is.
+    MinWidth = std::max(MinWidth, ScaleValue(DesignedClientWidth) + Width() - ClientWidth());
     MinHeight = WindowHeight;
     MaxHeight = WindowHeight;
 }

@@ -1,6 +1,7 @@
 #include "platform/core/forms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/core/application.h"
@@ -46,6 +47,12 @@ void TCustomForm::SetClientWidth(int Value)
 void TCustomForm::SetClientHeight(int Value)
 {
     SetClientSize(ClientWidth(), Value);
+}
+
+int TCustomForm::ScaleValue(int Value) const
+{
+    // Rounded half away from zero, as the window system scales.
+    return int(std::lround(double(Value) * FCurrentPPI / DesignPPI));
 }
 
 bool TCustomForm::TitleBarOnArea(const TArea &Area) const

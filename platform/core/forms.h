@@ -10,6 +10,9 @@ enum TFormBorderStyle { bsSizeable, bsSizeToolWin };
 // fsStayOnTop: above the ordinary windows of the desktop.
 enum TFormStyle { fsNormal, fsStayOnTop };
 
+// The density, in dots per inch, that forms are designed at.
+constexpr int DesignPPI = 96;
+
 using TCloseQueryEvent = TMethod<void(TObject *Sender, bool &CanClose)>;
 // Receives the size limits in pixels of the outer window, 0 for none, and may
 // change them.
@@ -34,6 +37,12 @@ public:
     int ClientHeight() const override;
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
+
+    // A length of the design in the form's pixels: scaled to the density of
+    // the monitor that the form is on where the window system leaves the
+    // scaling to the program (Windows), unchanged where it scales on its own
+    // (Qt).
+    int ScaleValue(int Value) const;
 
     bool Visible() const;
     void Show();
@@ -115,6 +124,8 @@ private:
     void SetClientSize(int AWidth, int AHeight);
 
     String FCaption;
+    // The density that the form's pixels stand for.
+    int FCurrentPPI = DesignPPI;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
     TFrame FFrame;

@@ -11,11 +11,12 @@
 #pragma once
 
 #include "platform/core/controls.h"
+#include "platform/core/forms.h"
 #include "platform/core/messages.h"
 #include "platform/core/winapi.h"
 
 // The density that forms are designed at.
-constexpr UINT DesignDpi = USER_DEFAULT_SCREEN_DPI;
+constexpr UINT DesignDpi = DesignPPI;
 
 // The backend's state of one control, kept from its first window to its
 // destruction (a new window starts from what the last one left).
@@ -52,9 +53,6 @@ public:
     void ApplyFont();
     // Scales the control's children from one density to another.
     static void ScaleChildren(TWinControl &Control, UINT FromDpi, UINT ToDpi);
-
-    // The density that a form's bounds stand for.
-    UINT Dpi = DesignDpi;
 
 private:
     static LRESULT CALLBACK WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);

@@ -152,13 +152,12 @@ void TCustomForm::CreateWnd()
                                        FormExStyle(FBorderStyle, FFormStyle), place);
     SyncBounds(false);
     // Designed at 96 dots per inch, shown at the monitor's.
-    TWindowBridge &bridge = TWindowBridge::Of(*this);
-    const UINT dpi = WindowDpi(Handle());
-    if (dpi != bridge.Dpi) {
-        const int clientWidth = MulDiv(ClientWidth(), int(dpi), int(bridge.Dpi));
-        const int clientHeight = MulDiv(ClientHeight(), int(dpi), int(bridge.Dpi));
-        TWindowBridge::ScaleChildren(*this, bridge.Dpi, dpi);
-        bridge.Dpi = dpi;
+    const int dpi = int(WindowDpi(Handle()));
+    if (dpi != FCurrentPPI) {
+        const int clientWidth = MulDiv(ClientWidth(), dpi, FCurrentPPI);
+        const int clientHeight = MulDiv(ClientHeight(), dpi, FCurrentPPI);
+        TWindowBridge::ScaleChildren(*this, UINT(FCurrentPPI), UINT(dpi));
+        FCurrentPPI = dpi;
         SetClientSize(clientWidth, clientHeight);
     }
 }
@@ -210,11 +209,10 @@ void TCustomForm::WndProc(TMessage &Message)
         SyncBounds(false);
         return;
     case WM_DPICHANGED: {
-        TWindowBridge &bridge = TWindowBridge::Of(*this);
         const UINT dpi = HIWORD(Message.WParam);
-        TWindowBridge::ScaleChildren(*this, bridge.Dpi, dpi);
-        bridge.Dpi = dpi;
-        bridge.ApplyFont();
+        TWindowBridge::ScaleChildren(*this, UINT(FCurrentPPI), dpi);
+        FCurrentPPI = int(dpi);
+        TWindowBridge::Of(*this).ApplyFont();
         const RECT &rect = *reinterpret_cast<const RECT *>(Message.LParam);
         SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
         return;

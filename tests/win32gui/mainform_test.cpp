@@ -2,6 +2,8 @@
 // drives it, down to the files on disk.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "shell/mainform.h"
 #include "tests/support/errorboxes.h"
 #include "tests/support/tempfolder.h"
@@ -99,6 +101,125 @@ TEST_F(MainFormTest, CloseButtonSavesTheSettingsAndHidesTheWindow)
     EXPECT_FALSE(Form->Visible());
     const TBytes settings = ReadBytes(UserDataPath + "Ralvesto.ini");
     EXPECT_NE(settings.find("Width=" + std::to_string(Form->Width())), TBytes::npos);
+}
+
+// The window at the density of the run: 96 in the suite's own prefix, 144
+// and 192 where the density script sets the prefix's (win32gui/densities.sh).
+class MainFormDensityTest : public MainFormTest {
+protected:
+    // The density that the run set up; a setting that Wine ignored fails the
+    // test instead of testing 96 again.
+    static UINT ExpectedDpi()
+    {
+        const char *value = std::getenv("RALVESTO_EXPECTED_DPI");
+        return value ? UINT(std::atoi(value)) : 96;
+    }
+
+    static int OuterWidth(HWND Wnd)
+    {
+        RECT rect{};
+        GetWindowRect(Wnd, &rect);
+        return rect.right - rect.left;
+    }
+
+    static int OuterHeight(HWND Wnd)
+    {
+        RECT rect{};
+        GetWindowRect(Wnd, &rect);
+        return rect.bottom - rect.top;
+    }
+
+    // The frame's share of the width.
+    static int FrameWidth(HWND Wnd)
+    {
+        RECT client{};
+        GetClientRect(Wnd, &client);
+        return OuterWidth(Wnd) - client.right;
+    }
+};
+
+// Made as narrow as the system lets it, by the program or by a drag (both
+// ask the window for its limits), the window keeps the designed client width
+// scaled to its density, also after moving to a monitor of another density;
+// the height stays 200 device pixels at any density.
+TEST_F(MainFormDensityTest, TheMinimumWidthIsTheDesignScaledToTheDensity)
+{
+    Form->Show();
+    const HWND wnd = Form->Handle();
+    const UINT dpi = GetDpiForWindow(wnd);
+    ASSERT_EQ(dpi, ExpectedDpi());
+
+    const auto expectMinimum = [&](UINT current) {
+        SCOPED_TRACE(testing::Message() << current << " dots per inch");
+        const int minimum = MulDiv(592, int(current), 96) + FrameWidth(wnd);
+        MINMAXINFO info{};
+        SendMessageW(wnd, WM_GETMINMAXINFO, 0, LPARAM(&info));
+        EXPECT_EQ(info.ptMinTrackSize.x, minimum);
+        EXPECT_EQ(info.ptMinTrackSize.y, 200);
+        EXPECT_EQ(info.ptMaxTrackSize.y, 200);
+
+        SetWindowPos(wnd, nullptr, 0, 0, 100, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(OuterWidth(wnd), minimum);
+        EXPECT_EQ(Form->Width(), minimum);
+        EXPECT_EQ(OuterHeight(wnd), 200);
+    };
+    expectMinimum(dpi);
+    // Moved to monitors of the other densities, and back.
+    UINT current = dpi;
+    for (const UINT moved : {96u, 144u, 192u, dpi}) {
+        if (moved == current)
+            continue;
+        RECT suggested{};
+        GetWindowRect(wnd, &suggested);
+        SendMessageW(wnd, WM_DPICHANGED, MAKEWPARAM(moved, moved), LPARAM(&suggested));
+        expectMinimum(current = moved);
+    }
+}
+
+// A width saved at 96 dots per inch is narrower than the design at 144 or
+// 192: the window opens at least at its scaled minimum, and the panel's
+// controls stand whole and side by side in the client area.
+TEST_F(MainFormDensityTest, AWidthSavedAt96KeepsThePanelsControlsWhole)
+{
+    delete Form;
+    Form = nullptr;
+    WriteBytes(UserDataPath + "Ralvesto.ini", "[Window]\r\nWidth=602\r\n");
+    Form = new TMainForm(nullptr);
+    Form->Show();
+    const HWND wnd = Form->Handle();
+    const int dpi = int(GetDpiForWindow(wnd));
+    ASSERT_EQ(UINT(dpi), ExpectedDpi());
+    EXPECT_GE(OuterWidth(wnd), MulDiv(592, dpi, 96) + FrameWidth(wnd));
+
+    RECT client{};
+    GetClientRect(wnd, &client);
+    struct Case {
+        const char *Name;
+        TWinControl *Control;
+        int Width; // designed, at 96 dots per inch
+        bool Fills;
+    };
+    const Case cases[] = {{"クリア", Form->BtnClear, 150, false},
+                          {"実行", Form->BtnExecute, 150, false},
+                          {"ログを有効にする", Form->ChkLog, 142, true},
+                          {"終了", Form->BtnClose, 150, false}};
+    int left = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        RECT rect{};
+        GetWindowRect(c.Control->Handle(), &rect);
+        MapWindowPoints(nullptr, wnd, reinterpret_cast<POINT *>(&rect), 2);
+        EXPECT_GE(rect.left, left);
+        EXPECT_LE(rect.right, client.right);
+        EXPECT_GE(rect.top, 0);
+        EXPECT_LE(rect.bottom, client.bottom);
+        const int width = MulDiv(c.Width, dpi, 96);
+        if (c.Fills)
+            EXPECT_GE(rect.right - rect.left, width);
+        else
+            EXPECT_EQ(rect.right - rect.left, width);
+        left = rect.right;
+    }
 }
 
 } // namespace
