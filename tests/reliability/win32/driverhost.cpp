@@ -6,9 +6,8 @@
 #include "tests/reliability/driverhost.h"
 
 #include <cstdlib>
-#include <shellapi.h>
-#include <windows.h>
 
+#include "platform/core/winapi.h"
 #include "tests/reliability/win32/importfaults.h"
 
 namespace {
@@ -74,8 +73,8 @@ void MarkOperation(bool begin)
 
 void WriteReport(const std::string &report)
 {
-    const std::string all = report + "elapsed: " + std::to_string(Microseconds(Begin, End)) +
-                            '\n' + ImportCallReport();
+    const std::string all =
+        report + "elapsed: " + std::to_string(Microseconds(Begin, End)) + '\n' + ImportCallReport();
     const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     std::size_t done = 0;
     while (done < all.size()) {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <windows.h>
 
 #include "platform/core/types.h"
+#include "platform/core/winapi.h"
 
 namespace {
 
@@ -40,16 +40,11 @@ TPlan Plan;
 std::string Calls;
 
 THook Hooks[] = {
-    {"CreateFileW", nullptr, 0},
-    {"ReadFile", nullptr, 0},
-    {"WriteFile", nullptr, 0},
-    {"FlushFileBuffers", nullptr, 0},
-    {"CloseHandle", nullptr, 0},
-    {"MoveFileW", nullptr, 0},
-    {"MoveFileExW", nullptr, 0},
-    {"ReplaceFileW", nullptr, 0},
-    {"DeleteFileW", nullptr, 0},
-    {"SetFileInformationByHandle", nullptr, 0},
+    {"CreateFileW", nullptr, 0}, {"ReadFile", nullptr, 0},
+    {"WriteFile", nullptr, 0},   {"FlushFileBuffers", nullptr, 0},
+    {"CloseHandle", nullptr, 0}, {"MoveFileW", nullptr, 0},
+    {"MoveFileExW", nullptr, 0}, {"ReplaceFileW", nullptr, 0},
+    {"DeleteFileW", nullptr, 0}, {"SetFileInformationByHandle", nullptr, 0},
 };
 
 template <class F> F Real(TFunction function)
@@ -100,24 +95,27 @@ R Faulted(TFunction function, R failure, const std::string &what, Call call, Rel
     return result;
 }
 
-template <class R, class Call> R Faulted(TFunction function, R failure, const std::string &what, Call call)
+template <class R, class Call>
+R Faulted(TFunction function, R failure, const std::string &what, Call call)
 {
     return Faulted(function, failure, what, call, [](R) {});
 }
 
-HANDLE WINAPI HookCreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                              DWORD disposition, DWORD flags, HANDLE templateFile)
+HANDLE WINAPI HookCreateFileW(LPCWSTR name, DWORD access, DWORD share,
+                              LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                              HANDLE templateFile)
 {
     return Faulted(
         fnCreateFileW, INVALID_HANDLE_VALUE, Names({name}),
         [&] {
             return Real<decltype(&::CreateFileW)>(fnCreateFileW)(name, access, share, security,
-                                                                disposition, flags, templateFile);
+                                                                 disposition, flags, templateFile);
         },
         [](HANDLE made) { Real<decltype(&::CloseHandle)>(fnCloseHandle)(made); });
 }
 
-BOOL WINAPI HookReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped)
+BOOL WINAPI HookReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read,
+                         LPOVERLAPPED overlapped)
 {
     return Faulted(fnReadFile, FALSE, std::string(), [&] {
         return Real<decltype(&::ReadFile)>(fnReadFile)(file, buffer, size, read, overlapped);
@@ -134,16 +132,14 @@ BOOL WINAPI HookWriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD writt
 
 BOOL WINAPI HookFlushFileBuffers(HANDLE file)
 {
-    return Faulted(fnFlushFileBuffers, FALSE, std::string(), [&] {
-        return Real<decltype(&::FlushFileBuffers)>(fnFlushFileBuffers)(file);
-    });
+    return Faulted(fnFlushFileBuffers, FALSE, std::string(),
+                   [&] { return Real<decltype(&::FlushFileBuffers)>(fnFlushFileBuffers)(file); });
 }
 
 BOOL WINAPI HookCloseHandle(HANDLE handle)
 {
-    return Faulted(fnCloseHandle, FALSE, std::string(), [&] {
-        return Real<decltype(&::CloseHandle)>(fnCloseHandle)(handle);
-    });
+    return Faulted(fnCloseHandle, FALSE, std::string(),
+                   [&] { return Real<decltype(&::CloseHandle)>(fnCloseHandle)(handle); });
 }
 
 BOOL WINAPI HookMoveFileW(LPCWSTR from, LPCWSTR to)
@@ -154,17 +150,16 @@ BOOL WINAPI HookMoveFileW(LPCWSTR from, LPCWSTR to)
 
 BOOL WINAPI HookMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
-    return Faulted(fnMoveFileExW, FALSE, Names({from, to}), [&] {
-        return Real<decltype(&::MoveFileExW)>(fnMoveFileExW)(from, to, flags);
-    });
+    return Faulted(fnMoveFileExW, FALSE, Names({from, to}),
+                   [&] { return Real<decltype(&::MoveFileExW)>(fnMoveFileExW)(from, to, flags); });
 }
 
 BOOL WINAPI HookReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
                              LPVOID exclude, LPVOID reserved)
 {
     return Faulted(fnReplaceFileW, FALSE, Names({replaced, replacement, backup}), [&] {
-        return Real<decltype(&::ReplaceFileW)>(fnReplaceFileW)(replaced, replacement, backup,
-                                                              flags, exclude, reserved);
+        return Real<decltype(&::ReplaceFileW)>(fnReplaceFileW)(replaced, replacement, backup, flags,
+                                                               exclude, reserved);
     });
 }
 
@@ -231,15 +226,18 @@ void PatchImports(HMODULE module)
         headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0)
         return;
-    for (auto *library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+    for (auto *library =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
          library->Name != 0; ++library) {
-        const DWORD lookup = library->OriginalFirstThunk ? library->OriginalFirstThunk : library->FirstThunk;
+        const DWORD lookup =
+            library->OriginalFirstThunk ? library->OriginalFirstThunk : library->FirstThunk;
         auto *name = reinterpret_cast<const IMAGE_THUNK_DATA *>(base + lookup);
         auto *slot = reinterpret_cast<IMAGE_THUNK_DATA *>(base + library->FirstThunk);
         for (; name->u1.AddressOfData != 0; ++name, ++slot) {
             if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal))
                 continue;
-            const auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + name->u1.AddressOfData);
+            const auto *byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + name->u1.AddressOfData);
             for (std::size_t i = 0; i < std::size(Hooks); ++i) {
                 if (std::strcmp(reinterpret_cast<const char *>(byName->Name), Hooks[i].Name) != 0)
                     continue;

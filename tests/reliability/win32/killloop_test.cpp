@@ -294,8 +294,8 @@ protected:
 
     // Checks a file that the operation may replace: its former or its new bytes.
     // Gives which, or empty with a problem.
-    static std::string Whole(const String &path, const std::string &former,
-                             const std::string &now, TVerdict &verdict)
+    static std::string Whole(const String &path, const std::string &former, const std::string &now,
+                             TVerdict &verdict)
     {
         if (!EntryExists(path)) {
             verdict.Problems.push_back(Text(path) + " is gone");
@@ -314,7 +314,8 @@ protected:
     static void Unchanged(const String &path, const std::string &former, TVerdict &verdict)
     {
         if (!EntryExists(path) || ReadBytes(path) != former)
-            verdict.Problems.push_back(Text(path) + " changed, though the operation does not write it");
+            verdict.Problems.push_back(Text(path) +
+                                       " changed, though the operation does not write it");
     }
 
     // A fault of the save's probe: the save then declines as if another
@@ -396,8 +397,9 @@ public:
         for (const String &stray : strays)
             verdict.Problems.push_back("a file of neither content at " + Text(stray));
         if (!row) {
-            verdict.Problems.push_back("files not where a step of the swap leaves them: file 0 at " +
-                                       Places(at0) + ", file 1 at " + Places(at1));
+            verdict.Problems.push_back(
+                "files not where a step of the swap leaves them: file 0 at " + Places(at0) +
+                ", file 1 at " + Places(at1));
             return;
         }
         const bool swapped = std::string(row) == "none";
@@ -444,7 +446,10 @@ private:
 class TSettingsSave : public TScene {
 public:
     const char *Name() const override { return "settings save"; }
-    std::vector<String> Arguments() const override { return {"settings", "100", "200", "300", "0"}; }
+    std::vector<String> Arguments() const override
+    {
+        return {"settings", "100", "200", "300", "0"};
+    }
 
     void Check(const TRun &run, const TFault *, TVerdict &verdict) const override
     {
@@ -527,8 +532,7 @@ protected:
 
         int kills = 0, completed = 0, tempsLeft = 0;
         while (kills < KillsPerScene) {
-            const long long delay =
-                std::uniform_int_distribution<long long>(0, window)(Random);
+            const long long delay = std::uniform_int_distribution<long long>(0, window)(Random);
             scene.Set();
             const TRun run = Driver.Run(scene.Arguments(), nullptr, delay);
             (run.Killed ? kills : completed) += 1;
