@@ -508,9 +508,11 @@ protected:
         return run;
     }
 
-    void Record(const TVerdict &verdict, const std::string &moment)
+    void Record(const TVerdict &verdict, const std::string &moment, const std::string &how = "")
     {
-        ++Outcomes[verdict.Outcome.empty() ? "(unclassified)" : verdict.Outcome];
+        if (std::getenv("RALVESTO_VERBOSE"))
+            std::printf("%s: %s\n", moment.c_str(), verdict.Outcome.c_str());
+        ++Outcomes[how + (verdict.Outcome.empty() ? "(unclassified)" : verdict.Outcome)];
         for (const std::string &problem : verdict.Problems)
             Violations.push_back(moment + ": " + problem);
     }
@@ -538,7 +540,8 @@ protected:
             (run.Killed ? kills : completed) += 1;
             Record(scene.Judge(run, nullptr, tempsLeft),
                    std::string(run.Killed ? "killed" : "not killed") + " at " +
-                       std::to_string(delay) + " us of " + std::to_string(window));
+                       std::to_string(delay) + " us of " + std::to_string(window),
+                   run.Killed ? "killed: " : "ended by itself: ");
             ASSERT_LT(completed, 10 * KillsPerScene) << "the driver keeps ending before its kill";
         }
         std::printf("%s: %d kills, %d runs ended by themselves, window %lld us; "
@@ -559,11 +562,15 @@ protected:
         std::map<std::string, int> points;
         int runs = 0;
         for (const std::string &call : calls) {
+            // NAME ORDINAL OUTCOME [WHAT]
             TFault fault;
-            std::size_t space = call.find(' ');
-            fault.Function = call.substr(0, space);
-            fault.Ordinal = std::atol(call.c_str() + space + 1);
-            fault.Call = call;
+            const std::size_t name = call.find(' ');
+            const std::size_t ordinal = call.find(' ', name + 1);
+            const std::size_t outcome = call.find(' ', ordinal + 1);
+            fault.Function = call.substr(0, name);
+            fault.Ordinal = std::atol(call.c_str() + name + 1);
+            fault.Call = fault.Function + " #" + std::to_string(fault.Ordinal) +
+                         (outcome == std::string::npos ? "" : call.substr(outcome));
             fault.Error = ErrorFor(fault.Function);
             ++points[fault.Function];
             for (const bool done : {false, true}) {
