@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -281,13 +280,13 @@ public:
         return verdict;
     }
 
-    std::string FormerLog = LogBytes("(2023/12/31 23:59:59)\r\nC:\\x\\old -> C:\\x\\new\r\n"
-                                     "C:\\y\\old -> C:\\y\\new\r\n\r\n");
-    // Written with UTF-8's mark, which the rewrite keeps whatever the code page.
-    std::string FormerIni = "\xEF\xBB\xBF[Window]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\n\r\n"
-                            "[Option]\r\nCheck=1\r\n\r\n";
-
 protected:
+    const std::string FormerLog = LogBytes("(2023/12/31 23:59:59)\r\nC:\\x\\old -> C:\\x\\new\r\n"
+                                           "C:\\y\\old -> C:\\y\\new\r\n\r\n");
+    // Written with UTF-8's mark, which the rewrite keeps whatever the code page.
+    const std::string FormerIni = "\xEF\xBB\xBF[Window]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\n\r\n"
+                                  "[Option]\r\nCheck=1\r\n\r\n";
+
     static String DataFolder() { return UserDataPath.SubString(0, UserDataPath.Length() - 1); }
     static String LogPath() { return UserDataPath + "Ralvesto.log"; }
     static String IniPath() { return UserDataPath + "Ralvesto.ini"; }
@@ -455,7 +454,7 @@ public:
     {
         Unchanged(LogPath(), FormerLog, verdict);
         const std::string ini = Whole(IniPath(), FormerIni, NewIni, verdict);
-        verdict.Outcome = "settings " + ini;
+        verdict.Outcome = "settings " + (ini.empty() ? "torn or gone" : ini);
         if (run.Killed || ini.empty())
             return;
         const bool reported = run.Has("error");
