@@ -396,6 +396,7 @@ public:
         for (const String &stray : strays)
             verdict.Problems.push_back("a file of neither content at " + Text(stray));
         if (!row) {
+            verdict.Outcome = "files misplaced";
             verdict.Problems.push_back(
                 "files not where a step of the swap leaves them: file 0 at " + Places(at0) +
                 ", file 1 at " + Places(at1));
