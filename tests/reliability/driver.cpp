@@ -7,11 +7,12 @@
 //   reliability_driver save FILE [LINE...]
 //   reliability_driver start
 //
-// The data folder is the program's own, under $XDG_DATA_HOME; it is prepared
-// as at start-up before the operation. "start" is the program's next start as
-// far as its files go: the data folder is prepared, then the log and the
-// settings are read back. "--rename link" renames by link and unlink, as where
-// the file system refuses RENAME_NOREPLACE. With --pause the swap waits for a
+// The data folder is the program's own, under $XDG_DATA_HOME (on Windows
+// %APPDATA%); it is prepared as at start-up before the operation. "start" is
+// the program's next start as far as its files go: the data folder is
+// prepared, then the log and the settings are read back. "--rename link"
+// (Linux) renames by link and unlink, as where the file system refuses
+// RENAME_NOREPLACE. With --pause the swap waits for a
 // line on its input between the preview and the click, the time a person
 // takes to click.
 //
