@@ -7,27 +7,24 @@
 //   reliability_driver save FILE [LINE...]
 //   reliability_driver start
 //
-// The data folder is the program's own, under $XDG_DATA_HOME; it is prepared
-// as at start-up before the operation. "start" is the program's next start as
-// far as its files go: the data folder is prepared, then the log and the
-// settings are read back. "--rename link" renames by link and unlink, as where
-// the file system refuses RENAME_NOREPLACE. With --pause the swap waits for a
+// The data folder is the program's own, under $XDG_DATA_HOME (on Windows
+// %APPDATA%); it is prepared as at start-up before the operation. "start" is
+// the program's next start as far as its files go: the data folder is
+// prepared, then the log and the settings are read back. "--rename link"
+// (Linux) renames by link and unlink, as where the file system refuses
+// RENAME_NOREPLACE. With --pause the swap waits for a
 // line on its input between the preview and the click, the time a person
 // takes to click.
 //
-// The operation itself runs between two prctl(PR_SET_NAME) calls that name the
-// thread "rel:begin" and "rel:end", so that a tracer can tell its system calls
-// from those of start-up. The report goes out afterwards with writev alone, so
-// that a fault injected into every later write of the operation leaves it
-// alone. Report lines: "result: <result line>", "saved: true|false",
-// "error: <exception message>", "rows: <n>", "line: <text>", "ini: <values>".
-// Exit status 0 when the operation ended normally, 1 when it raised, 2 for a
-// usage error.
+// The operation itself runs between two marks (driverhost.h), so that a tracer
+// or an import hook can tell its system calls from those of start-up; the
+// report goes out afterwards. Report lines: "result: <result line>", "saved:
+// true|false", "error: <exception message>", "rows: <n>", "line: <text>",
+// "ini: <values>", and those that the system's host adds. Exit status 0 when
+// the operation ended normally, 1 when it raised, 2 for a usage error.
+#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/uio.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/core/datetime.h"
@@ -36,9 +33,9 @@
 #include "platform/core/files.h"
 #include "platform/core/inifile.h"
 #include "platform/core/strings.h"
-#include "platform/posix/renamestrategy.h"
 #include "swap/nameswap.h"
 #include "swap/swaplog.h"
+#include "tests/reliability/driverhost.h"
 #include "tolvik/tolvik.h"
 
 namespace {
@@ -67,24 +64,6 @@ void Say(const char *key, const String &text)
     Report += ": ";
     Report += Utf8(text);
     Report += '\n';
-}
-
-void Mark(const char *name)
-{
-    ::prctl(PR_SET_NAME, name, 0, 0, 0);
-}
-
-// One writev per attempt: a partial write is continued by the next attempt.
-void Flush()
-{
-    std::size_t done = 0;
-    while (done < Report.size()) {
-        iovec part{Report.data() + done, Report.size() - done};
-        const ssize_t written = ::writev(STDOUT_FILENO, &part, 1);
-        if (written <= 0)
-            return;
-        done += std::size_t(written);
-    }
 }
 
 // Start-up work whose system calls must not count as the operation's: the
@@ -152,10 +131,11 @@ void Start()
 
 int main(int argc, char **argv)
 {
-    if (argc < 2)
+    std::vector<String> args = DriverArguments(argc, argv);
+    if (args.empty())
         return Usage();
-    const std::string op = argv[1];
-    const std::vector<String> args(argv + 2, argv + argc);
+    const String op = args.front();
+    args.erase(args.begin());
     bool log = false;
     bool pause = false;
     if (op == "swap") {
@@ -167,8 +147,7 @@ int main(int argc, char **argv)
                 log = true;
             } else if (args[i] == "--pause") {
                 pause = true;
-            } else if (args[i] == "--rename" && value == "link") {
-                SetRenameStrategy(TRenameStrategy::LinkUnlink);
+            } else if (args[i] == "--rename" && UseRenameStrategy(value)) {
                 ++i;
             } else {
                 return Usage();
@@ -181,7 +160,7 @@ int main(int argc, char **argv)
 
     // A fixed clock and fixed formats: the same stamp in every run.
     SetClock([] { return TDateTime{2024, 1, 2, 3, 4, 5, 6}; });
-    FormatSettings() = {"%Y/%m/%d", "%H:%M:%S"};
+    FormatSettings() = FixedFormats();
     WarmUp();
     if (op != "start" && op != "save" && !PrepareDataFolder("Ralvesto", false)) {
         std::fputs("no data folder\n", stderr);
@@ -210,7 +189,7 @@ int main(int argc, char **argv)
     }
 
     int status = 0;
-    Mark("rel:begin");
+    MarkOperation(true);
     try {
         if (op == "swap") {
             // The result line stands before the log is written, also when that fails.
@@ -240,7 +219,7 @@ int main(int argc, char **argv)
         Say("error", e.Message());
         status = 1;
     }
-    Mark("rel:end");
-    Flush();
+    MarkOperation(false);
+    WriteReport(Report);
     return status;
 }
