@@ -3,8 +3,10 @@
 // floor: the same bytes read with ReadFile, written whole to a new file with
 // WriteFile, flushed with FlushFileBuffers and renamed over the log with
 // MoveFileExW. For each starting size of the log the two run in turn, RUNS
-// times each, so that both see the same machine; the medians of wall and CPU
-// time print with the ratios of the entry to the floor.
+// times each, so that both see the same machine; the median wall time and the
+// mean CPU time print with the ratios of the entry to the floor. (Wine counts
+// a process's CPU time in clock ticks of 10 ms: only a mean over many runs
+// tells less than that.)
 //   bench_textfile.exe [RUNS]
 #include <windows.h>
 
@@ -162,6 +164,14 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+double Mean(const std::vector<double> &values)
+{
+    double sum = 0;
+    for (const double value : values)
+        sum += value;
+    return sum / double(values.size());
+}
+
 struct TTimes {
     std::vector<double> Wall;
     std::vector<double> Cpu;
@@ -183,9 +193,10 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     try {
         const TFolder folder;
-        std::printf("code page %d, %d runs each\n", TEncoding::ANSI().CodePage(), runs);
-        std::printf("%-12s %10s %10s %10s %10s %7s %7s\n", "size", "entry ms", "cpu ms", "floor ms",
-                    "cpu ms", "wall x", "cpu x");
+        std::printf("code page %d, %d runs each; wall: median ms, cpu: mean ms\n",
+                    TEncoding::ANSI().CodePage(), runs);
+        std::printf("%-10s %11s %11s %11s %11s %7s %7s\n", "bytes", "entry wall", "entry cpu",
+                    "floor wall", "floor cpu", "wall x", "cpu x");
         for (const std::size_t size :
              {std::size_t(10) << 10, std::size_t(1) << 20, std::size_t(10) << 20}) {
             const std::wstring entryLog = folder.Path(L"Ralvesto.log");
@@ -197,9 +208,9 @@ int main(int argc, char **argv)
                 Time(AppendEntry, entryLog, entry);
                 Time(Floor, floorLog, floor);
             }
-            const double entryWall = Median(entry.Wall), entryCpu = Median(entry.Cpu);
-            const double floorWall = Median(floor.Wall), floorCpu = Median(floor.Cpu);
-            std::printf("%-12zu %10.2f %10.2f %10.2f %10.2f %7.2f %7.2f\n", size, entryWall,
+            const double entryWall = Median(entry.Wall), entryCpu = Mean(entry.Cpu);
+            const double floorWall = Median(floor.Wall), floorCpu = Mean(floor.Cpu);
+            std::printf("%-10zu %11.2f %11.2f %11.2f %11.2f %7.2f %7.2f\n", size, entryWall,
                         entryCpu, floorWall, floorCpu, entryWall / floorWall,
                         floorCpu > 0 ? entryCpu / floorCpu : 0.0);
         }
