@@ -28,7 +28,8 @@ void ForEachLine(const TChar *text, std::ptrdiff_t size, TAdd add)
         add(start - text, lineEnd - start);
         if (lineEnd == end)
             break;
-        start = lineEnd + (lineEnd == cr && lf == cr + 1 ? 2 : 1);
+        // A CR that ends the text has no LF after it: "none found" is the end.
+        start = lineEnd + (lineEnd == cr && lf == cr + 1 && lf != end ? 2 : 1);
         if (cr < start)
             cr = next(start, TChar('\r'));
         if (lf < start)
