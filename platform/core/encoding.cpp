@@ -98,6 +98,23 @@ TBytes TEncoding::GetPreamble() const
     }
 }
 
+bool TEncoding::BreaksAreBytes() const
+{
+    switch (FCodePage) {
+    case CP_UTF8:
+    case CP_LATIN1:
+    case 874: // Thai
+    case 932: // Japanese (Shift-JIS)
+    case 936: // Simplified Chinese (GBK)
+    case 949: // Korean
+    case 950: // Traditional Chinese (Big5)
+        return true;
+    default:
+        // Central European to Vietnamese
+        return FCodePage >= 1250 && FCodePage <= 1258;
+    }
+}
+
 TBytes TEncoding::GetBytes(std::u16string_view text) const
 {
     TBytes bytes;

@@ -31,11 +31,11 @@ public:
     void AppendBytes(TBytes &bytes, std::u16string_view text) const;
     String GetString(TByteView bytes) const;
     // Whether a CR or LF byte always stands for that character, so that bytes
-    // can be cut into lines before they are decoded (single-byte code units).
-    // These encodings also give back any bytes exactly when their text is
-    // encoded again: Latin-1 has a character for every byte, and UTF-8 decodes
-    // each byte that is not valid UTF-8 to its escape (see nativename.h).
-    bool BreaksAreBytes() const { return FCodePage == CP_UTF8 || FCodePage == CP_LATIN1; }
+    // can be cut into lines before they are decoded, and a line's bytes stand
+    // for it on their own: UTF-8, and the code pages whose bytes below 0x80
+    // are ASCII and whose double-byte characters never take a byte below
+    // 0x40 as their second: Latin-1 and every ANSI code page of Windows.
+    bool BreaksAreBytes() const;
 
     bool operator==(const TEncoding &other) const { return FCodePage == other.FCodePage; }
 

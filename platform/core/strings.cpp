@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,7 +28,8 @@ void ForEachLine(const TChar *text, std::ptrdiff_t size, TAdd add)
         add(start - text, lineEnd - start);
         if (lineEnd == end)
             break;
-        start = lineEnd + (lineEnd == cr && lf == cr + 1 ? 2 : 1);
+        // A CR that ends the text has no LF after it: "none found" is the end.
+        start = lineEnd + (lineEnd == cr && lf == cr + 1 && lf != end ? 2 : 1);
         if (cr < start)
             cr = next(start, TChar('\r'));
         if (lf < start)
@@ -34,17 +37,32 @@ void ForEachLine(const TChar *text, std::ptrdiff_t size, TAdd add)
     }
 }
 
-// Compares two line breaks of a byte or two in place: a library compare call
-// per row would cost more than the rest of writing a kept row.
-bool SameBreak(TByteView a, TByteView b)
+// The number of lines of the text from start on, if every one of them ends in
+// CR LF, the last one included; none for any other text. One search per line
+// finds its break, CR or LF, and must find CR LF: the library's search for a
+// set of bytes stops at a NUL as well, and the bytes' own terminating NUL
+// ends the last search.
+std::optional<std::ptrdiff_t> CrLfLineCount(const TBytes &bytes, std::size_t start)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
+    const TByteView text = TByteView(bytes).substr(start);
+    if (!text.empty() && !text.ends_with("\r\n"))
+        return std::nullopt;
+    const char *at = bytes.c_str() + start;
+    const char *const end = bytes.c_str() + bytes.size();
+    std::ptrdiff_t lines = 0;
+    for (;;) {
+        at += std::strcspn(at, "\r\n");
+        if (at == end)
+            return lines;
+        if (*at == '\0') {
+            ++at;
+            continue;
+        }
+        if (at[0] != '\r' || at[1] != '\n')
+            return std::nullopt;
+        at += 2;
+        ++lines;
     }
-    return true;
 }
 
 // Passes a file's bytes on to a sink in a few large pieces. Bytes that stay in
@@ -154,21 +172,22 @@ void TStrings::WriteTo(const TEncoding &encoding, const TByteSink &sink) const
     out.Copy(encoding.GetPreamble());
     const TBytes lineBreak = encoding.GetBytes(u"\r\n");
     const int count = Count();
-    for (int i = 0; i < count; ++i) {
-        const std::optional<TStoredRow> stored = StoredRow(i, encoding);
-        if (stored)
+    for (int i = 0; i < count;) {
+        const std::optional<TStoredRows> stored = StoredRows(i, encoding);
+        if (stored) {
             out.Keep(stored->Bytes);
-        else
+            i += stored->Rows;
+        } else {
             out.Encode(encoding, Get(i));
-        if (stored && SameBreak(stored->Break, lineBreak))
-            out.Keep(stored->Break);
-        else
+            ++i;
+        }
+        if (!stored || !stored->Breaks)
             out.Copy(lineBreak);
     }
     out.Finish();
 }
 
-std::optional<TStrings::TStoredRow> TStrings::StoredRow(int, const TEncoding &) const
+std::optional<TStrings::TStoredRows> TStrings::StoredRows(int, const TEncoding &) const
 {
     return std::nullopt;
 }
@@ -194,7 +213,9 @@ void TStrings::SetLines(TBytes &&bytes, std::size_t start, const TEncoding &enco
 String TStringList::Get(int index) const
 {
     assert(index >= 0 && index < Count());
-    const TLine &line = FLines[size_t(index)];
+    if (index < FBlockRows)
+        IndexBlock();
+    const TLine &line = FLines[size_t(index - FBlockRows)];
     if (line.Start < 0)
         return FTexts[size_t(line.Size)];
     return FLoadedEncoding.GetString(
@@ -204,15 +225,22 @@ String TStringList::Get(int index) const
 void TStringList::Insert(int index, const String &text)
 {
     assert(index >= 0 && index <= Count());
+    // Rows added after the block leave it whole.
+    if (index < FBlockRows)
+        IndexBlock();
     FTexts.push_back(text);
-    FLines.insert(FLines.begin() + index, TLine{-1, std::ptrdiff_t(FTexts.size()) - 1});
+    FLines.insert(FLines.begin() + (index - FBlockRows),
+                  TLine{-1, std::ptrdiff_t(FTexts.size()) - 1});
 }
 
 void TStringList::Delete(int index)
 {
     assert(index >= 0 && index < Count());
-    const TLine line = FLines[size_t(index)];
-    FLines.erase(FLines.begin() + index);
+    if (index < FBlockRows)
+        IndexBlock();
+    const auto at = FLines.begin() + (index - FBlockRows);
+    const TLine line = *at;
+    FLines.erase(at);
     if (line.Start >= 0)
         return;
     // Keep the texts packed: the ones after the removed text move down a place.
@@ -225,46 +253,75 @@ void TStringList::Delete(int index)
 
 void TStringList::Clear()
 {
+    FBlockRows = 0;
     FLines.clear();
     FTexts.clear();
     // A long file's buffer goes with the rows.
     FLoaded = TBytes();
+    FBodyStart = 0;
 }
 
-std::optional<TStrings::TStoredRow> TStringList::StoredRow(int index,
-                                                           const TEncoding &encoding) const
+std::optional<TStrings::TStoredRows> TStringList::StoredRows(int index,
+                                                             const TEncoding &encoding) const
 {
-    const TLine &line = FLines[size_t(index)];
-    // Loaded rows are only ever held in encodings that give their bytes back
-    // exactly (BreaksAreBytes), so they are written as they are, whatever bytes
-    // they hold: a line that is no valid UTF-8 keeps its bytes.
-    if (line.Start < 0 || encoding != FLoadedEncoding)
+    // Loaded rows are only ever held in encodings whose breaks are bytes
+    // (BreaksAreBytes), and written as they are, whatever bytes they hold: a
+    // line that is no valid UTF-8 keeps its bytes.
+    if (encoding != FLoadedEncoding)
+        return std::nullopt;
+    if (index == 0 && FBlockRows > 0)
+        return TStoredRows{TByteView(FLoaded).substr(FBodyStart), FBlockRows, true};
+    if (index < FBlockRows)
+        IndexBlock();
+    const TLine &line = FLines[size_t(index - FBlockRows)];
+    if (line.Start < 0)
         return std::nullopt;
     // A loaded row ends where its break begins: CR LF, CR or LF, or none after
-    // the last. Read straight from the buffer: this runs for every row of a save.
-    const char *const bytes = FLoaded.data();
-    const std::ptrdiff_t size = std::ptrdiff_t(FLoaded.size());
+    // the last. A CR LF is written with the row; another break is replaced.
     const std::ptrdiff_t end = line.Start + line.Size;
-    std::size_t breakSize = 0;
-    if (end < size)
-        breakSize = bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n' ? 2 : 1;
-    return TStoredRow{TByteView(bytes + line.Start, std::size_t(line.Size)),
-                      TByteView(bytes + end, breakSize)};
+    const bool crLf = TByteView(FLoaded).substr(std::size_t(end), 2) == "\r\n";
+    return TStoredRows{
+        TByteView(FLoaded).substr(std::size_t(line.Start), std::size_t(line.Size + (crLf ? 2 : 0))),
+        1, crLf};
 }
 
 void TStringList::SetLines(TBytes &&bytes, std::size_t start, const TEncoding &encoding)
 {
-    // UTF-16 is decoded before it is cut, so its rows hold their own texts.
+    // Text whose breaks are no bytes of their own (UTF-16) is decoded before it
+    // is cut, so its rows hold their own texts.
     if (!encoding.BreaksAreBytes()) {
         TStrings::SetLines(std::move(bytes), start, encoding);
         return;
     }
     Clear();
     FLoaded = std::move(bytes);
+    FBodyStart = start;
     FLoadedEncoding = encoding;
-    const TByteView body = TByteView(FLoaded).substr(start);
+    // The usual file, every line ended by CR LF as a save leaves it, is counted
+    // and kept whole; any other is cut into rows at once.
+    if (const auto lines = CrLfLineCount(FLoaded, start))
+        FBlockRows = int(*lines);
+    else
+        AppendLoadedLines(FLines);
+}
+
+void TStringList::IndexBlock() const
+{
+    if (FBlockRows == 0)
+        return;
+    std::vector<TLine> lines;
+    lines.reserve(std::size_t(FBlockRows) + FLines.size());
+    AppendLoadedLines(lines);
+    lines.insert(lines.end(), FLines.begin(), FLines.end());
+    FLines = std::move(lines);
+    FBlockRows = 0;
+}
+
+void TStringList::AppendLoadedLines(std::vector<TLine> &lines) const
+{
+    const TByteView body = TByteView(FLoaded).substr(FBodyStart);
     ForEachLine(body.data(), std::ptrdiff_t(body.size()),
                 [&](std::ptrdiff_t from, std::ptrdiff_t size) {
-                    FLines.push_back(TLine{std::ptrdiff_t(start) + from, size});
+                    lines.push_back(TLine{std::ptrdiff_t(FBodyStart) + from, size});
                 });
 }

@@ -38,17 +38,19 @@ public:
     void SaveToFile(const String &path, const TEncoding &encoding) const;
 
 protected:
-    // A row that the list holds as bytes already, exactly as the encoding would
-    // write it, and the line break that followed it there. Both views point
-    // into the list's own buffer, the break directly after the row, and stay
-    // valid until the list is changed.
-    struct TStoredRow {
+    // Rows that the list holds as bytes already, exactly as the encoding would
+    // write them: the bytes of Rows rows from the asked index on. With
+    // Breaks, each of those rows is followed by CR LF in the bytes; without,
+    // they are one row and its break is still to be written. The view points
+    // into the list's own buffer and stays valid until the list is changed.
+    struct TStoredRows {
         TByteView Bytes;
-        TByteView Break;
+        int Rows;
+        bool Breaks;
     };
-    // The row's stored bytes for the encoding, if any; otherwise the row is
-    // encoded from Get.
-    virtual std::optional<TStoredRow> StoredRow(int index, const TEncoding &encoding) const;
+    // The stored rows from the index on for the encoding, if any; otherwise
+    // the row is encoded from Get.
+    virtual std::optional<TStoredRows> StoredRows(int index, const TEncoding &encoding) const;
     // Replaces the rows with the lines of the text that begins at start in the
     // bytes (after the preamble).
     virtual void SetLines(TBytes &&bytes, std::size_t start, const TEncoding &encoding);
@@ -58,21 +60,24 @@ private:
     void WriteTo(const TEncoding &encoding, const TByteSink &sink) const;
 };
 
-// A list of strings in memory: unsorted, duplicates kept. A row loaded from a
-// file stays a range of the file's bytes, decoded whenever it is read, so that
-// a long file costs one buffer and a small record per line, and saving it back
-// in the same encoding writes the loaded rows' bytes as they are, even those
-// that are not valid in the encoding (a Shift-JIS line in a UTF-8 log).
+// A list of strings in memory: unsorted, duplicates kept. A file loaded in an
+// encoding whose line breaks are bytes stays its own bytes: rows are decoded
+// whenever they are read, and saving the list back in that encoding writes
+// the loaded rows' bytes as they are, even those that are not valid in the
+// encoding (a Shift-JIS line in a UTF-8 log). While every loaded line ends in
+// CR LF, the loaded rows stay one block that is neither cut nor decoded until
+// one of them is read or edited, so that appending to a long file costs about
+// what copying it does.
 class TStringList : public TStrings {
 public:
-    int Count() const override { return int(FLines.size()); }
+    int Count() const override { return FBlockRows + int(FLines.size()); }
     String Get(int index) const override;
     void Insert(int index, const String &text) override;
     void Delete(int index) override;
     void Clear() override;
 
 protected:
-    std::optional<TStoredRow> StoredRow(int index, const TEncoding &encoding) const override;
+    std::optional<TStoredRows> StoredRows(int index, const TEncoding &encoding) const override;
     void SetLines(TBytes &&bytes, std::size_t start, const TEncoding &encoding) override;
 
 private:
@@ -84,8 +89,19 @@ private:
         std::ptrdiff_t Size;
     };
 
-    std::vector<TLine> FLines;
+    // Cuts the block into records at the front of FLines. Reading a row is
+    // const, so the block and the records are a cache that it may fill.
+    void IndexBlock() const;
+    // Appends the records of the loaded lines from FBodyStart on.
+    void AppendLoadedLines(std::vector<TLine> &lines) const;
+
+    // Rows 0 to FBlockRows - 1 are the block: the bytes of FLoaded from
+    // FBodyStart to the end, every line followed by CR LF. FLines holds the
+    // rows after it.
+    mutable int FBlockRows = 0;
+    mutable std::vector<TLine> FLines;
     std::vector<String> FTexts;
     TBytes FLoaded;
+    std::size_t FBodyStart = 0;
     TEncoding FLoadedEncoding = TEncoding::ANSI();
 };

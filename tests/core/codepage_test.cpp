@@ -27,6 +27,23 @@ TEST_F(CodePage, ShiftJisLoadsAndSavesByteForByte)
     EXPECT_EQ(ReadBytes(Path), bytes);
 }
 
+// Rows loaded in Shift-JIS are written back as their own bytes, also where
+// decoding and encoding them again would change them: a character with two
+// codes (ED 40, which encodes as FA 5C), lead bytes without their second
+// byte, bytes that stand for no character. A lone LF is still made CR LF,
+// and only the added row is encoded.
+TEST_F(CodePage, LoadedShiftJisRowsKeepTheirBytes)
+{
+    const TEncoding &sjis = TEncoding::GetEncoding(932);
+    WriteBytes(Path, "\xED\x40\r\n\x81\r\nx\x81\n\xFD\xA0\x80\r\n");
+    TStringList list;
+    list.LoadFromFile(Path, sjis);
+    ASSERT_EQ(list.Count(), 4);
+    list.Add(u"表");
+    list.SaveToFile(Path, sjis);
+    EXPECT_EQ(ReadBytes(Path), "\xED\x40\r\n\x81\r\nx\x81\r\n\xFD\xA0\x80\r\n\x95\x5C\r\n");
+}
+
 // A character that the code page lacks is one '?', never a look-alike; a pair
 // of surrogates and a lone surrogate alike.
 TEST_F(CodePage, WhatTheCodePageLacksBecomesAQuestionMark)

@@ -180,6 +180,35 @@ TEST_F(StringList, LoadedRowsEditAndSaveLikeTexts)
          {"a", "b", "q", "r", "d"},
          "\xEF\xBB\xBF"
          "a\r\nb\r\nq\r\nr\r\nd\r\n"},
+        {"added, then inserted among the loaded",
+         "a\r\nb\r\n",
+         utf8,
+         [](TStringList &l) {
+             l.Add("d");
+             l.Insert(1, "c");
+             l.Delete(0);
+         },
+         utf8,
+         {"c", "b", "d"},
+         "\xEF\xBB\xBF"
+         "c\r\nb\r\nd\r\n"},
+        {"CR CR LF",
+         "a\r\r\nb\r\n",
+         utf8,
+         none,
+         utf8,
+         {"a", "", "b"},
+         "\xEF\xBB\xBF"
+         "a\r\n\r\nb\r\n"},
+        {"NUL among CR LF lines",
+         TBytes("a\0\r\n\0\r\n", 6),
+         utf8,
+         [](TStringList &l) { l.Add("b"); },
+         utf8,
+         {String("a") + u'\0', String(u"\0", 1), "b"},
+         TBytes("\xEF\xBB\xBF"
+                "a\0\r\n\0\r\nb\r\n",
+                13)},
         {"cleared", "old\r\n", utf8, [](TStringList &l) { l.Clear(); }, utf8, {}, "\xEF\xBB\xBF"},
         {"cleared and refilled",
          "old\r\n",
@@ -234,6 +263,8 @@ TEST_F(StringList, LoadedRowsEditAndSaveLikeTexts)
         TStringList list;
         Load(list, c.bytes, c.load);
         c.edit(list);
+        // Saved before any row is read, and again after.
+        EXPECT_EQ(Saved(list, c.save), c.saved);
         EXPECT_EQ(LinesOf(list), c.lines);
         EXPECT_EQ(Saved(list, c.save), c.saved);
         // The same lines added as texts give the same bytes.

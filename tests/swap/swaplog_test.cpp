@@ -99,6 +99,43 @@ TEST_F(SwapLogTest, EntriesFollowEveryEarlierLineOfTheFile)
                                       "\r\n");
 }
 
+// The entry follows the earlier bytes as they are, valid text or not; only
+// their line breaks are made CR LF, the last line's included, and the file
+// begins with the mark.
+TEST_F(SwapLogTest, EarlierBytesStayButForTheirLineBreaks)
+{
+    SetClockReadings({{2024, 3, 5, 14, 7, 10, 0}});
+    const TBytes entry = "(2024/03/05 14:07:10)\r\n/a -> /b\r\n/c -> /d\r\n\r\n";
+    struct Case {
+        const char *name;
+        TBytes before;
+        TBytes kept;
+    };
+    const Case cases[] = {
+        {"empty file", "", Bom},
+        {"mark alone", Bom, Bom},
+        {"no mark", "a\r\n", Bom + "a\r\n"},
+        {"empty lines", Bom + "\r\n\r\n", Bom + "\r\n\r\n"},
+        {"no break after the last line", Bom + "a\r\nb", Bom + "a\r\nb\r\n"},
+        {"lone LF", Bom + "a\nb\r\n", Bom + "a\r\nb\r\n"},
+        {"lone CR", Bom + "a\rb\r\n", Bom + "a\r\nb\r\n"},
+        {"LF CR", Bom + "a\n\rb\r\n", Bom + "a\r\n\r\nb\r\n"},
+        {"CR CR LF", Bom + "a\r\r\n", Bom + "a\r\n\r\n"},
+        {"CR at the end", Bom + "a\r", Bom + "a\r\n"},
+        {"invalid UTF-8", Bom + "\xFF\xC3\r\n\xE3\x81\r\n\xED\xA0\x80\r\n",
+         Bom + "\xFF\xC3\r\n\xE3\x81\r\n\xED\xA0\x80\r\n"},
+        {"invalid UTF-8, lone LF", Bom + "\xC3\n\xA9", Bom + "\xC3\r\n\xA9\r\n"},
+        {"NUL inside", Bom + TBytes("a\0b\r\n\0\r\n", 8), Bom + TBytes("a\0b\r\n\0\r\n", 8)},
+        {"second mark", Bom + Bom + "x\r\n", Bom + Bom + "x\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FDir.MakeFile("data/Ralvesto.log", c.before);
+        EXPECT_TRUE(WriteSwapLogEntry("/a", "/b", "/c", "/d"));
+        EXPECT_EQ(Content(LogPath()), c.kept + entry);
+    }
+}
+
 TEST_F(SwapLogTest, NothingIsReadOrWrittenWhenTheLogIsOffOrTheSwapFailed)
 {
     FView.Log = false;

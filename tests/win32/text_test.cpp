@@ -113,6 +113,24 @@ TEST_F(UserLocale, LogIsWrittenInTheAnsiCodePage)
     EXPECT_EQ(Load(text, TEncoding::ANSI()), log);
 }
 
+// What a log held before an entry keeps its bytes in the system's code page,
+// those that decoding and encoding again would change included: under 932 a
+// character with two codes (ED 40, which encodes as FA 5C), a lead byte
+// without its second byte, bytes that stand for no character; under 65001
+// bytes that are no UTF-8.
+TEST_F(UserLocale, EarlierBytesOfTheLogStay)
+{
+    const TBytes earlier = ExpectedCodePage == 932 ? "\xED\x40\r\n\x81\r\n\xFD\xA0\r\n"
+                                                   : "\xEF\xBB\xBF\xFF\xC3\r\n\xED\xA0\x80\r\n";
+    WriteBytes(Path, earlier);
+    TStringList log;
+    log.LoadFromFile(Path, TEncoding::ANSI());
+    log.Add(u"表");
+    log.SaveToFile(Path, TEncoding::ANSI());
+    EXPECT_EQ(ReadBytes(Path),
+              earlier + (ExpectedCodePage == 932 ? "\x95\x5C\r\n" : "\xE8\xA1\xA8\r\n"));
+}
+
 // The locale's short date and long time formats, applied as pictures, give
 // what the system gives for those formats of its own accord.
 TEST_F(UserLocale, DateAndTimeInTheLocalesFormats)
