@@ -399,6 +399,13 @@ std::optional<pid_t> StartServer()
 
 } // namespace
 
+// LeakSanitizer: libdbus, which Qt's X11 platform loads, keeps a buffer of its
+// own until the process ends.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
