@@ -18,7 +18,7 @@ tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev git
     strace python3 bindfs locales appstream desktop-file-utils
-    xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xclip xdotool
+    xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xclip xdotool libxcb1-dev
 )
 # The posix g++ has std::thread; binutils brings windres. GoogleTest comes as
 # source and is built with the cross compiler; zip packs the release, and

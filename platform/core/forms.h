@@ -115,8 +115,8 @@ private:
     void SyncBounds(bool ForceResize);
     TFrame CurrentFrame() const;
     // The window is on its way to the screen at the place the program gave it.
-    // Meanwhile a window manager that frames it may tell passing places, which
-    // are not the window's.
+    // Meanwhile a window manager that frames it may tell passing places and
+    // frames, which are not the window's.
     bool Placing() const;
     // Sizes the client area; a window that the program placed keeps the place
     // that Left and Top hold, not the last one the window system told.

@@ -201,6 +201,21 @@ void TCustomForm::WndProc(TMessage &Message)
             // A window's first showing tells its size, whether it changed or not.
             SyncBounds(!std::exchange(FShown, true));
             break;
+        case QEvent::Paint:
+            // The window is on screen: a frame held back while the window
+            // manager framed it is taken now, once Qt has finished painting.
+            if (!Placing() && !(CurrentFrame() == FFrame))
+                QMetaObject::invokeMethod(
+                    WindowWidget(this),
+                    [this] {
+                        try {
+                            SyncBounds(false);
+                        } catch (...) {
+                            Application->HandleException(this);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            break;
         default:
             break;
         }
@@ -295,7 +310,10 @@ void TCustomForm::SyncBounds(bool ForceResize)
     FSyncing = true;
     const QSize oldOuter(Width(), Height());
     const QSize oldClient(ClientWidth(), ClientHeight());
-    const TFrame frame = CurrentFrame();
+    // While a window manager frames the window, it may tell a frame that it
+    // is still building (the window yet in its corner): the window would be
+    // placed beside its place by it. The frame is taken once on screen.
+    const TFrame frame = Placing() ? FFrame : CurrentFrame();
     if (!(frame == FFrame)) {
         FFrame = frame;
         if (FKeepOuterWidth)
