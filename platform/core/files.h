@@ -44,13 +44,13 @@ TBytes ReadFileShared(const String &path);
 // The save's probe: true when the file exists and no other holder keeps the
 // save from replacing it; the probe is released at once. On Windows it is the
 // save's own open of the file, which shares reading, writing and deleting:
-// false when no file is there or another holder denies sharing any of them (a
-// reader that shares all three, as log viewers do, is no conflict); any other
-// failure (no right to write) counts as free, for the save to refuse with its
-// reason. On Linux it is an exclusive lock taken without waiting, on a
-// descriptor open for writing: false when no file is there or another holds a
-// lock; what is no regular file counts as free, for the save to refuse; any
-// other failure raises EFCreateError(path, reason).
+// false when it fails, as it does when no file is there or another holder
+// denies sharing any of the three (a reader that shares all three, as log
+// viewers do, is no conflict); but a file that this user may not write
+// (read-only) counts as free, for the save to refuse with its reason. On Linux it is an exclusive
+// lock taken without waiting, on a descriptor open for writing: false when no file is there or
+// another holds a lock; what is no regular file counts as free, for the save to refuse; any other
+// failure raises EFCreateError(path, reason).
 bool ProbeExclusive(const String &path);
 // Takes a file's content piece by piece, in order.
 using TByteSink = std::function<void(TByteView)>;

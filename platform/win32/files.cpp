@@ -315,13 +315,12 @@ TBytes ReadFileShared(const String &path)
 
 bool ProbeExclusive(const String &path)
 {
-    // The save's own open of the former file is the probe. Only no file and a
-    // holder that keeps the save out say no; the save refuses what else fails,
-    // with its reason.
+    // The save's own open of the former file is the probe. A file that this
+    // user may not write (read-only) is no one's hold: the save refuses it
+    // with the reason.
     if (Open(path, SaveAccess, ShareAll))
         return true;
-    const DWORD error = ::GetLastError();
-    return error != ERROR_SHARING_VIOLATION && !Absent(error);
+    return ::GetLastError() == ERROR_ACCESS_DENIED && FileExists(path);
 }
 
 void WriteFileAtomic(const String &path, TByteView bytes)

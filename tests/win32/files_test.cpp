@@ -393,7 +393,7 @@ TEST_F(Files, FormerContentThatAKilledSaveMovedAsideGetsItsNameBack)
     }
     // Names of another form are no one's aside.
     EmptyFolder(Dir.Path());
-    const TNames others = {".~save-abc12~a.txt", ".~save-abc123~", "x.~save-abc123~a.txt"};
+    const TNames others = {".~save-abc123~", ".~save-abc12~a.txt", "x.~save-abc123~a.txt"};
     for (const String &name : others)
         WriteBytes(Dir.Path(name), "other");
     RemoveStaleSaveFiles(Dir.Path());
@@ -431,8 +431,9 @@ TEST_F(Files, NamesReachTheFileTheyName)
         EXPECT_TRUE(FileExists(c.Name));
         EXPECT_EQ(ReadFileShared(c.Name), "named");
         EXPECT_TRUE(ProbeExclusive(c.Name));
-        if (!c.Beside.IsEmpty())
+        if (!c.Beside.IsEmpty()) {
             EXPECT_EQ(ReadBytes(verbatim(c.Beside)), "beside");
+        }
     }
     EXPECT_EQ(Entries(), (TNames{"a.txt", String(std::u16string(150, u'f')), "notes", "notes ",
                                  "notes.", "nul.txt"}));

@@ -116,8 +116,9 @@ TEST_F(NamesTest, TheDroppedNameIsTheFileThatIsSwappedAndLogged)
         EXPECT_EQ(ReadBytes(Verbatim(c.New1)), "dropped");
         EXPECT_FALSE(Exists(c.Dropped));
         EXPECT_FALSE(Exists(b));
-        if (!c.Beside.IsEmpty())
+        if (!c.Beside.IsEmpty()) {
             EXPECT_EQ(ReadBytes(Verbatim(c.Beside)), "beside");
+        }
         const TBytes log = ReadBytes(Data.Path("Ralvesto.log"));
         EXPECT_NE(
             log.find(Utf8(b + " -> " + c.New0 + "\r\n" + c.Dropped + " -> " + c.New1 + "\r\n\r\n")),
