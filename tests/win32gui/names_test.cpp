@@ -2,6 +2,7 @@
 // the shell onto the program's window and swapped: the file the shell named is
 // the one renamed, and the lists and the log show the name as it came.
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "platform/core/paths.h"
 #include "shell/mainform.h"
@@ -22,6 +23,16 @@ String Verbatim(const String &path)
 bool Exists(const String &path)
 {
     return ::GetFileAttributesW(PChar(Verbatim(path))) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The content of the file, or "<none>" when there is no file.
+TBytes Content(const String &path)
+{
+    try {
+        return ReadBytes(Verbatim(path));
+    } catch (const std::runtime_error &) {
+        return "<none>";
+    }
 }
 
 class NamesTest : public testing::Test {
@@ -112,14 +123,14 @@ TEST_F(NamesTest, TheDroppedNameIsTheFileThatIsSwappedAndLogged)
 
         SendMessageW(Form->BtnExecute->Handle(), BM_CLICK, 0, 0);
         EXPECT_EQ(Form->ListBoxN->Items()[2].SubString(0, 7), String("成功しました("));
-        EXPECT_EQ(ReadBytes(Verbatim(c.New0)), "b");
-        EXPECT_EQ(ReadBytes(Verbatim(c.New1)), "dropped");
+        EXPECT_EQ(Content(c.New0), "b");
+        EXPECT_EQ(Content(c.New1), "dropped");
         EXPECT_FALSE(Exists(c.Dropped));
         EXPECT_FALSE(Exists(b));
         if (!c.Beside.IsEmpty()) {
-            EXPECT_EQ(ReadBytes(Verbatim(c.Beside)), "beside");
+            EXPECT_EQ(Content(c.Beside), "beside");
         }
-        const TBytes log = ReadBytes(Data.Path("Ralvesto.log"));
+        const TBytes log = Content(Data.Path("Ralvesto.log"));
         EXPECT_NE(
             log.find(Utf8(b + " -> " + c.New0 + "\r\n" + c.Dropped + " -> " + c.New1 + "\r\n\r\n")),
             TBytes::npos)
