@@ -148,9 +148,8 @@ bool Rename(const String &from, const String &to)
 }
 
 // Cleans up after saves that were killed (savetemp.h), in the folder of the
-// prefix, which is in its system form. A running save holds its temporary
-// file without sharing, so the deletion fails for it. Former content kept
-// aside goes back under its name when nothing has it, and goes otherwise.
+// prefix, which is in its system form: temporary files go, and former content
+// kept aside goes back under its name when nothing has it, and goes otherwise.
 void RemoveStaleSaveTemps(const String &prefix)
 {
     WIN32_FIND_DATAW found{};
@@ -165,10 +164,10 @@ void RemoveStaleSaveTemps(const String &prefix)
         // A running save holds its file without sharing, so the deletion
         // fails for it.
         const String name = found.cFileName;
-        const std::u16string_view target = SaveAsideTarget(name);
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
         // The rename never replaces: it fails while the file has a name.
+        const std::u16string_view target = SaveAsideTarget(name);
         if (IsSaveTempName(std::u16string_view(name)) ||
             (!target.empty() && !Rename(prefix + name, prefix + String(target))))
             ::DeleteFileW(PChar(prefix + name));
@@ -225,7 +224,8 @@ void ReplaceBesideReader(const String &path, const String &target, const String 
         throw EFCreateError(path, SystemErrorText(int(::GetLastError())));
     if (!Rename(temp, target)) {
         const DWORD error = ::GetLastError();
-        // Failing that, the next clean-up gives the former file its name back.
+        // Should this fail as well, the next clean-up gives the former file
+        // its name back.
         Rename(aside, target);
         throw EFCreateError(path, SystemErrorText(int(error)));
     }
