@@ -1,14 +1,8 @@
 #include "dropdst/dropdst.h"
 
-#include <array>
+#include <vector>
 
 #include "platform/core/application.h"
-
-namespace {
-// The system's path limit plus the terminating zero unit. A longer name
-// arrives cut to the limit.
-constexpr UINT NameBufferSize = MAX_PATH + 1;
-} // namespace
 
 TDropDst::TDropDst(TComponent *AOwner) : TControlHook(AOwner) {}
 
@@ -54,11 +48,14 @@ void TDropDst::DoFileDrop(HDROP Drop)
     if (!FOnFileDrop)
         return;
     TStringList files;
-    std::array<WCHAR, NameBufferSize> name;
+    // Each name whole, whatever its length: a name cut short could be another
+    // file's. The buffer grows to the longest name and serves them all.
+    std::vector<WCHAR> name;
     const UINT count = DragQueryFileW(Drop, DRAG_QUERY_COUNT, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        DragQueryFileW(Drop, i, name.data(), NameBufferSize);
-        files.Add(String(name.data()));
+        name.resize(DragQueryFileW(Drop, i, nullptr, 0) + std::size_t(1));
+        const UINT length = DragQueryFileW(Drop, i, name.data(), UINT(name.size()));
+        files.Add(String(name.data(), int(length)));
     }
     POINT point;
     DragQueryPoint(Drop, &point);

@@ -1,6 +1,7 @@
 // The path helpers, in both styles: the folder part and the name part put
 // together give the path back; the folder part is empty or ends in a
-// separator, the name part holds none, and the extension ends the name.
+// separator, the name part holds none, and the extension ends the name. The
+// system's name for a path names the same file.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,16 @@ void Check(const String &path, TPathStyle style)
     if (!ext.IsEmpty() && (ext[0] != u'.' || ext.IndexOf(u'.', 1) >= 0))
         std::abort();
     if (ext.IsEmpty() && name.Contains(u'.'))
+        std::abort();
+    // The name for the system's calls is the path itself, or (Windows) its
+    // verbatim form, which keeps the name part.
+    const String system = SystemPath(path, style);
+    if (system == path)
+        return;
+    const bool drive = system == u"\\\\?\\" + path;
+    const bool share = std::u16string_view(path).starts_with(u"\\\\") &&
+                       system == u"\\\\?\\UNC\\" + path.SubString(2);
+    if (style == TPathStyle::Posix || !(drive || share) || ExtractFileName(system, style) != name)
         std::abort();
 }
 

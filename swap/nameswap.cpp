@@ -97,10 +97,13 @@ void TNameSwap::BtnExecuteClick()
     const String newPath1 = FPreviewList[1];
     const String newPath0 = FPreviewList[0];
 
-    // A failed rename ends the sequence; the renames already done stay.
-    const bool success = MoveFileW(PChar(oldPath1), PChar(tempPath)) &&
-                         MoveFileW(PChar(oldPath0), PChar(newPath0)) &&
-                         MoveFileW(PChar(tempPath), PChar(newPath1));
+    // A failed rename ends the sequence; the renames already done stay. Each
+    // name goes to the system in its verbatim form: the file the shell named.
+    const auto move = [](const String &from, const String &to) {
+        return MoveFileW(PChar(SystemPath(from)), PChar(SystemPath(to))) != 0;
+    };
+    const bool success =
+        move(oldPath1, tempPath) && move(oldPath0, newPath0) && move(tempPath, newPath1);
 
     if (FPreviewList.Count() == 3)
         FPreviewList.Delete(2);

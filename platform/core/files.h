@@ -41,26 +41,31 @@ bool IsOwnFolder(const String &path, String &reason);
 // for writing or without read sharing (on Linux: an exclusive lock). Raises
 // EFOpenError(path, reason).
 TBytes ReadFileShared(const String &path);
-// The save's probe: true when the file exists and nobody else holds it; the
-// probe is released at once. On Windows it is an open for reading without
-// sharing, and any failure of it (no file, another holder, no right to read)
-// is false. On Linux it is an exclusive lock taken without waiting, on a
-// descriptor open for writing: false when no file is there or another holds a
-// lock; what is no regular file counts as free, for the save to refuse; any
-// other failure raises EFCreateError(path, reason).
+// The save's probe: true when the file exists and no other holder keeps the
+// save from replacing it; the probe is released at once. On Windows it is the
+// save's own open of the file, which shares reading, writing and deleting:
+// false when it fails, as it does when no file is there or another holder
+// denies sharing any of the three (a reader that shares all three, as log
+// viewers do, is no conflict); but a file that this user may not write
+// (read-only) counts as free, for the save to refuse with its reason. On Linux it is an exclusive
+// lock taken without waiting, on a descriptor open for writing: false when no file is there or
+// another holds a lock; what is no regular file counts as free, for the save to refuse; any other
+// failure raises EFCreateError(path, reason).
 bool ProbeExclusive(const String &path);
 // Takes a file's content piece by piece, in order.
 using TByteSink = std::function<void(TByteView)>;
 
 // Replaces the file's whole content, or creates it, through a temporary file in
 // the same folder that is synced and renamed over the target. While it writes
-// it holds the former file exclusively. Raises EFCreateError when the
+// it holds the former file, exclusively on Linux, on Windows sharing only
+// with holders that share all it does (see ProbeExclusive). Raises EFCreateError when the
 // file cannot be created, is held by another process or (links followed) is
 // no regular file but a folder, device or FIFO, EWriteError when
 // writing or syncing fails; either way the former file stays intact (or, when
 // only the final sync failed, already holds the new bytes) and no temporary
 // file is left. A temporary file that a killed save left is removed by the
-// next save into that folder (on Linux the temporary file has no name until
+// next save into that folder, and former content that it had moved aside
+// (savetemp.h) gets its name back (on Linux the temporary file has no name until
 // just before the rename where the file system allows it). On Windows the
 // new content keeps the former file's hidden, system and archive attributes,
 // and a read-only file is refused as the system refuses to write it.
@@ -68,8 +73,9 @@ void WriteFileAtomic(const String &path, TByteView bytes);
 // The same, with the content passed to the sink by produce while the
 // temporary file is open. An exception from produce ends the save as a failure.
 void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce);
-// Removes what saves that were killed left in the folder: temporary files of
-// this program's naming that no running save holds.
+// Cleans up what saves that were killed left in the folder: temporary files of
+// this program's naming that no running save holds go, and former content
+// moved aside (Windows) gets its file's name back when nothing else has it.
 void RemoveStaleSaveFiles(const String &folder);
 // Makes the renames in the folder that holds the file at the path durable, as a
 // save does. Linux syncs the folder or, where it cannot be opened, the file's

@@ -23,3 +23,12 @@ String ExtractFileName(const String &path, TPathStyle style = TPathStyle::Native
 // From the last dot of the file name part to the end, the dot included; empty
 // when the file name part has no dot.
 String ExtractFileExt(const String &path, TPathStyle style = TPathStyle::Native);
+// The name to hand the system's file calls for a path, so that they reach the
+// very file that the path names. In the Windows style a full path takes its
+// verbatim form, "\\?\C:\…" or "\\?\UNC\server\share\…": the system then
+// drops no trailing dot or space, reads no device into a name such as nul.txt
+// and takes paths longer than MAX_PATH. A path that is not in the form the
+// shell gives (relative, from the current drive's root, prefixed already, or
+// holding a '/', an empty, "." or ".." level) keeps the system's own reading.
+// In the Posix style every path is the name itself.
+String SystemPath(const String &path, TPathStyle style = TPathStyle::Native);

@@ -2,6 +2,11 @@
 // and six ASCII letters or digits, in the folder of the file that the save
 // replaces. A running save holds its temporary file; one that nobody holds was
 // left by a save that was killed.
+//
+// Where the system cannot rename over a file that another program reads, a
+// save moves the former file aside first, under such a name followed by '~'
+// and the file's own name. A save killed between its two renames leaves the
+// former content there; the next clean-up gives it its name back.
 #pragma once
 
 #include <cstddef>
@@ -31,4 +36,17 @@ template <class Char> bool IsSaveTempName(std::basic_string_view<Char> name)
             return false;
     }
     return true;
+}
+
+inline constexpr char16_t SaveAsideSeparator = u'~';
+
+// The file name that an aside name keeps the former content of; empty when the
+// name has not that form.
+inline std::u16string_view SaveAsideTarget(std::u16string_view name)
+{
+    constexpr std::size_t tempLength = SaveTempPrefixLength + SaveTempRandomLength;
+    if (name.size() <= tempLength + 1 || name[tempLength] != SaveAsideSeparator ||
+        !IsSaveTempName(name.substr(0, tempLength)))
+        return {};
+    return name.substr(tempLength + 1);
 }

@@ -1,5 +1,7 @@
 // The file services on Win32: share modes are CreateFileW's own, and a save
-// renames a flushed temporary file over its target.
+// renames a flushed temporary file over its target. Every call takes a path
+// in its verbatim form (SystemPath), so that it reaches the file the path
+// names, whatever its length and its last characters.
 #include "platform/core/files.h"
 
 #include <thread>
@@ -54,13 +56,14 @@ THandle Open(const String &path, DWORD access, DWORD share, DWORD flags = FILE_A
 {
     if (!ValidName(path))
         return THandle();
-    return THandle(
-        ::CreateFileW(PChar(path), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
+    return THandle(::CreateFileW(PChar(SystemPath(path)), access, share, nullptr, OPEN_EXISTING,
+                                 flags, nullptr));
 }
 
 DWORD Attributes(const String &path)
 {
-    return ValidName(path) ? ::GetFileAttributesW(PChar(path)) : INVALID_FILE_ATTRIBUTES;
+    return ValidName(path) ? ::GetFileAttributesW(PChar(SystemPath(path)))
+                           : INVALID_FILE_ATTRIBUTES;
 }
 
 // Errors by which a lookup shows that nothing is under the name.
@@ -133,7 +136,20 @@ String FolderPrefix(const String &folder)
     return folder + u'\\';
 }
 
-// A running save holds its temporary file (savetemp.h) without sharing.
+// What a save takes of the former file, and shares with other holders: it
+// reads, writes and renames the file (DELETE) beside readers that share all
+// three, as log viewers do, and a holder that denies any of them keeps it out.
+constexpr DWORD SaveAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool Rename(const String &from, const String &to)
+{
+    return ::MoveFileExW(PChar(from), PChar(to), MOVEFILE_WRITE_THROUGH);
+}
+
+// Cleans up after saves that were killed (savetemp.h), in the folder of the
+// prefix, which is in its system form: temporary files go, and former content
+// kept aside goes back under its name when nothing has it, and goes otherwise.
 void RemoveStaleSaveTemps(const String &prefix)
 {
     WIN32_FIND_DATAW found{};
@@ -148,8 +164,12 @@ void RemoveStaleSaveTemps(const String &prefix)
         // A running save holds its file without sharing, so the deletion
         // fails for it.
         const String name = found.cFileName;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            IsSaveTempName(std::u16string_view(name)))
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        // The rename never replaces: it fails while the file has a name.
+        const std::u16string_view target = SaveAsideTarget(name);
+        if (IsSaveTempName(std::u16string_view(name)) ||
+            (!target.empty() && !Rename(prefix + name, prefix + String(target))))
             ::DeleteFileW(PChar(prefix + name));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
@@ -190,6 +210,28 @@ private:
     THandle FFile;
 };
 
+// Puts the new content in place while another program reads the former file
+// with full sharing: Windows renames over such a file, Wine refuses (access
+// denied), but both rename it away. So the former file moves aside, the new
+// one into place, and the aside name goes; one that a reader still holds goes
+// when the reader lets go, or at the next clean-up.
+void ReplaceBesideReader(const String &path, const String &target, const String &prefix,
+                         const String &temp)
+{
+    const String aside = prefix + NewSaveTempName().c_str() + SaveAsideSeparator +
+                         ExtractFileName(path, TPathStyle::Windows);
+    if (!Rename(target, aside))
+        throw EFCreateError(path, SystemErrorText(int(::GetLastError())));
+    if (!Rename(temp, target)) {
+        const DWORD error = ::GetLastError();
+        // Should this fail as well, the next clean-up gives the former file
+        // its name back.
+        Rename(aside, target);
+        throw EFCreateError(path, SystemErrorText(int(error)));
+    }
+    ::DeleteFileW(PChar(aside));
+}
+
 bool WriteAll(HANDLE file, TByteView bytes)
 {
     while (!bytes.empty()) {
@@ -226,7 +268,7 @@ bool DirectoryExists(const String &path)
 
 bool CreateDir(const String &path)
 {
-    return ValidName(path) && ::CreateDirectoryW(PChar(path), nullptr);
+    return ValidName(path) && ::CreateDirectoryW(PChar(SystemPath(path)), nullptr);
 }
 
 bool SameFileName(const String &a, const String &b)
@@ -273,9 +315,12 @@ TBytes ReadFileShared(const String &path)
 
 bool ProbeExclusive(const String &path)
 {
-    // The open without sharing is the probe: any failure (no file, another
-    // holder, no right to read) says no.
-    return bool(Open(path, GENERIC_READ, 0));
+    // The save's own open of the former file is the probe. A file that this
+    // user may not write (read-only) is no one's hold: the save refuses it
+    // with the reason.
+    if (Open(path, SaveAccess, ShareAll))
+        return true;
+    return ::GetLastError() == ERROR_ACCESS_DENIED && FileExists(path);
 }
 
 void WriteFileAtomic(const String &path, TByteView bytes)
@@ -285,10 +330,14 @@ void WriteFileAtomic(const String &path, TByteView bytes)
 
 void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
 {
-    // The former file is held without sharing while the new content is
-    // written. Opened for writing as well: a read-only file, a folder or a
-    // device is refused here, before anything happens.
-    THandle former = Open(path, GENERIC_READ | GENERIC_WRITE, 0);
+    // First what a killed save left, which may be the former file itself.
+    const String prefix = SystemPath(ExtractFilePath(path, TPathStyle::Windows));
+    RemoveStaleSaveTemps(prefix);
+    // The former file is held while the new content is written: a holder
+    // that came later would have to share all that the save does. Opened for
+    // writing: a read-only file, a folder or a device is refused here, before
+    // anything happens.
+    THandle former = Open(path, SaveAccess, ShareAll);
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (former) {
         BY_HANDLE_FILE_INFORMATION information{};
@@ -301,8 +350,6 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
         throw EFCreateError(path, SystemErrorText(int(error)));
     }
 
-    const String prefix = ExtractFilePath(path, TPathStyle::Windows);
-    RemoveStaleSaveTemps(prefix);
     TSaveTemp temp(path, prefix, attributes);
     produce([&temp](TByteView bytes) {
         if (!WriteAll(temp.File().Get(), bytes))
@@ -313,15 +360,20 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
     // The rename needs both files let go. One rename replaces the whole file or
     // fails and leaves both as they were.
     former.Reset();
-    if (!::MoveFileExW(PChar(temp.Name()), PChar(path),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw EFCreateError(path, SystemErrorText(int(::GetLastError())));
+    const String target = SystemPath(path);
+    if (!::MoveFileExW(PChar(temp.Name()), PChar(target),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+            throw EFCreateError(path, SystemErrorText(int(error)));
+        ReplaceBesideReader(path, target, prefix, temp.Name());
+    }
     temp.Keep();
 }
 
 void RemoveStaleSaveFiles(const String &folder)
 {
-    RemoveStaleSaveTemps(FolderPrefix(folder));
+    RemoveStaleSaveTemps(SystemPath(FolderPrefix(folder)));
 }
 
 void SyncFolderOf(const String &path)

@@ -48,6 +48,41 @@ TEST(Paths, WindowsStyleSplitsAtBackslashAndColon)
                                      });
 }
 
+// The name that the file calls get: a full path in its verbatim form, so that
+// the Win32 path rules change nothing; anything else as it is.
+TEST(Paths, SystemPathOfTheWindowsStyleIsVerbatim)
+{
+    const struct {
+        const char16_t *path;
+        const char16_t *system;
+    } cases[] = {
+        {u"C:\\w\\notes.", u"\\\\?\\C:\\w\\notes."},
+        {u"c:\\w\\notes ", u"\\\\?\\c:\\w\\notes "},
+        {u"C:\\w\\nul.txt", u"\\\\?\\C:\\w\\nul.txt"},
+        {u"C:\\", u"\\\\?\\C:\\"},
+        {u"C:\\w\\", u"\\\\?\\C:\\w\\"},
+        {u"\\\\srv\\s\\a.txt", u"\\\\?\\UNC\\srv\\s\\a.txt"},
+        // Prefixed already, or a device.
+        {u"\\\\?\\C:\\a.", u"\\\\?\\C:\\a."},
+        {u"\\\\.\\COM1", u"\\\\.\\COM1"},
+        // Not the shell's form: the Win32 rules give it its meaning.
+        {u"a.txt", u"a.txt"},
+        {u"C:a.txt", u"C:a.txt"},
+        {u"\\w\\a.txt", u"\\w\\a.txt"},
+        {u"C:/w/a.txt", u"C:/w/a.txt"},
+        {u"C:\\w\\..\\a.txt", u"C:\\w\\..\\a.txt"},
+        {u"C:\\w\\.", u"C:\\w\\."},
+        {u"C:\\w\\\\a.txt", u"C:\\w\\\\a.txt"},
+        {u"\\\\srv\\..\\a", u"\\\\srv\\..\\a"},
+        {u"", u""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Utf8(c.path));
+        EXPECT_EQ(SystemPath(c.path, TPathStyle::Windows), String(c.system));
+        EXPECT_EQ(SystemPath(c.path, TPathStyle::Posix), String(c.path));
+    }
+}
+
 // The system's own style is the default.
 TEST(Paths, NativeStyleIsTheSystems)
 {

@@ -80,7 +80,7 @@ TEST_F(DropTargetTest, DropReachesTheHandlerWithTheDropTargetAsSenderAndNotTheCo
     EXPECT_EQ(Trace, ""); // the control's own window procedure never saw it
 }
 
-TEST_F(DropTargetTest, NamesArriveInOrderWithDuplicatesAndCutToThePathLimit)
+TEST_F(DropTargetTest, NamesArriveWholeInOrderWithDuplicates)
 {
     const String limit(std::u16string(PATH_MAX, u'x'));
     struct TCase {
@@ -94,7 +94,8 @@ TEST_F(DropTargetTest, NamesArriveInOrderWithDuplicatesAndCutToThePathLimit)
 #endif
         {{"/b", "/a", "/b"}, {"/b", "/a", "/b"}},
         {{"/" + limit.SubString(0, PATH_MAX - 1)}, {"/" + limit.SubString(0, PATH_MAX - 1)}},
-        {{limit + "tail", "/after"}, {limit, "/after"}},
+        // Never cut at the system's limit: the cut name could be another file's.
+        {{limit + "tail", "/after", limit + limit}, {limit + "tail", "/after", limit + limit}},
     };
     for (const TCase &c : cases) {
         Log.Calls.clear();

@@ -179,6 +179,19 @@ TEST_F(SwapLogTest, ALogThatAnotherProcessReadsLosesTheEntrySilently)
     EXPECT_FALSE(FView.Execute);
 }
 
+// A log viewer keeps the log open and shares everything with others (on
+// Linux it takes no lock): the entry goes in beside it.
+TEST_F(SwapLogTest, ALogViewerThatSharesEverythingGetsTheEntry)
+{
+    const TBytes before = Bom + "kept\r\n";
+    FDir.MakeFile("data/Ralvesto.log", before);
+    const THeldFile viewer(LogPath(), THold::Open);
+    PairTwoFiles();
+
+    FSwap.BtnExecuteClick();
+    EXPECT_EQ(Content(LogPath()), before + Entry("2024/03/05 14:07:10"));
+}
+
 // An error of the log ends the click: the swap and its result line stay, and
 // Execute keeps the state it had during the click.
 TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)

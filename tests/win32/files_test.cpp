@@ -4,6 +4,7 @@
 #include "platform/core/files.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -50,18 +51,22 @@ struct THoldCase {
     DWORD Access;
     DWORD Share;
     bool Readable; // ReadFileShared succeeds beside this holder
+    bool Free;     // the save's probe lets the save go ahead beside it
 };
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Reading with read sharing goes beside other readers that share reading,
 // and fails beside a writer or a holder that shares nothing. The save's probe
-// fails beside any holder.
+// fails beside a holder that denies sharing reading, writing or deleting.
 const THoldCase HoldCases[] = {
-    {"ReaderSharingReads", GENERIC_READ, FILE_SHARE_READ, true},
-    {"ReaderSharingAll", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-     true},
-    {"ReaderSharingNothing", GENERIC_READ, 0, false},
-    {"WriterSharingAll", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    {"ReaderSharingReads", GENERIC_READ, FILE_SHARE_READ, true, false},
+    {"ReaderSharingReadsAndWrites", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true, false},
+    {"ReaderSharingReadsAndDeletes", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, true,
      false},
+    {"ReaderSharingAll", GENERIC_READ, ShareAll, true, true},
+    {"ReaderSharingNothing", GENERIC_READ, 0, false, false},
+    {"WriterSharingAll", GENERIC_WRITE, ShareAll, false, true},
 };
 
 class Held : public Files, public testing::WithParamInterface<THoldCase> {};
@@ -82,7 +87,7 @@ TEST_P(Held, ReadAndProbeFollowTheShareModes)
                                            SystemErrorText(ERROR_SHARING_VIOLATION) + u' ');
             }
         }
-        EXPECT_FALSE(ProbeExclusive(Path));
+        EXPECT_EQ(ProbeExclusive(Path), c.Free);
     }
     EXPECT_TRUE(ProbeExclusive(Path));
     EXPECT_EQ(ReadFileShared(Path), Former);
@@ -338,6 +343,101 @@ TEST_F(Files, StaleSaveFilesGoAndHeldOnesStay)
     WriteBytes(Dir.Path(".~save-zzzzzz"), "temp");
     WriteFileAtomic(Path, "new");
     EXPECT_EQ(Entries(), kept);
+}
+
+// A log viewer holds the file for reading and shares everything: the system
+// will not rename over it under Wine, so the former file moves aside first.
+TEST_F(Files, SaveBesideAReaderThatSharesEverything)
+{
+    ASSERT_TRUE(::SetFileAttributesW(PChar(Path), FILE_ATTRIBUTE_HIDDEN));
+    {
+        const THolder viewer(Path, GENERIC_READ, ShareAll);
+        WriteFileAtomic(Path, "new");
+        EXPECT_EQ(ReadBytes(Path), "new");
+        WriteFileAtomic(Path, "newer");
+        EXPECT_EQ(ReadBytes(Path), "newer");
+    }
+    EXPECT_TRUE(::GetFileAttributesW(PChar(Path)) & FILE_ATTRIBUTE_HIDDEN);
+    // The former file goes once the viewer lets go of it.
+    EXPECT_EQ(Entries(), TNames{"a.txt"});
+}
+
+// A save killed between moving the former file aside and the new one into
+// place leaves the former content under its aside name; the next clean-up,
+// at start or by the next save, gives it its name back, or removes it when the
+// file has its name already.
+TEST_F(Files, FormerContentThatAKilledSaveMovedAsideGetsItsNameBack)
+{
+    const String aside = Dir.Path(".~save-abc123~a.txt");
+    struct TCase {
+        const char *Name;
+        bool FileThere;
+        std::function<void()> CleanUp;
+        TBytes Content;
+    };
+    const TCase cases[] = {
+        {"at start", false, [&] { RemoveStaleSaveFiles(Dir.Path()); }, "aside"},
+        {"at start, the file there", true, [&] { RemoveStaleSaveFiles(Dir.Path()); }, "current"},
+        {"by the next save", false, [&] { WriteFileAtomic(Path, "new"); }, "new"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EmptyFolder(Dir.Path());
+        WriteBytes(aside, "aside");
+        WriteBytes(Dir.Path(".~save-xyz789"), "unfinished");
+        if (c.FileThere)
+            WriteBytes(Path, "current");
+        c.CleanUp();
+        EXPECT_EQ(Entries(), TNames{"a.txt"});
+        EXPECT_EQ(ReadBytes(Path), c.Content);
+    }
+    // Names of another form are no one's aside.
+    EmptyFolder(Dir.Path());
+    const TNames others = {".~save-abc123~", ".~save-abc12~a.txt", "x.~save-abc123~a.txt"};
+    for (const String &name : others)
+        WriteBytes(Dir.Path(name), "other");
+    RemoveStaleSaveFiles(Dir.Path());
+    EXPECT_EQ(Entries(), others);
+}
+
+// The shell's names reach the file they name: the Win32 path rules would drop
+// a trailing dot or space, read nul.txt as the device and stop at MAX_PATH.
+TEST_F(Files, NamesReachTheFileTheyName)
+{
+    const auto verbatim = [](const String &path) { return u"\\\\?\\" + path; };
+    const String folder = Dir.Path(String(std::u16string(150, u'f')));
+    ASSERT_TRUE(::CreateDirectoryW(PChar(verbatim(folder)), nullptr));
+    const String longPath =
+        folder + u'\\' + String(std::u16string(300 - folder.Length() - 1, u'g'));
+    ASSERT_EQ(longPath.Length(), 300);
+    const struct {
+        String Name;   // the path asked about
+        String Beside; // a file the Win32 rules would take for it instead
+    } cases[] = {
+        {Dir.Path("notes."), Dir.Path("notes")},
+        {Dir.Path("notes "), Dir.Path("notes")},
+        {Dir.Path("nul.txt"), String()},
+        {longPath, longPath.SubString(0, MAX_PATH)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Utf8(c.Name));
+        if (!c.Beside.IsEmpty())
+            WriteBytes(verbatim(c.Beside), "beside");
+        EXPECT_FALSE(FileExists(c.Name));
+        EXPECT_FALSE(FileMayExist(c.Name));
+        EXPECT_FALSE(ProbeExclusive(c.Name));
+
+        WriteFileAtomic(c.Name, "named");
+        EXPECT_TRUE(FileExists(c.Name));
+        EXPECT_EQ(ReadFileShared(c.Name), "named");
+        EXPECT_TRUE(ProbeExclusive(c.Name));
+        if (!c.Beside.IsEmpty()) {
+            EXPECT_EQ(ReadBytes(verbatim(c.Beside)), "beside");
+        }
+    }
+    EXPECT_EQ(Entries(), (TNames{"a.txt", String(std::u16string(150, u'f')), "notes", "notes ",
+                                 "notes.", "nul.txt"}));
+    EXPECT_NO_THROW(SyncFolderOf(longPath));
 }
 
 TEST_F(Files, ExistenceTests)

@@ -87,13 +87,16 @@ TEST_F(DropTest, APostedDropReachesTheHandlerAndNeverTheListsOwnProcedure)
     EXPECT_EQ(Trace, "");
 }
 
-TEST_F(DropTest, ANameLongerThanTheSystemsLimitArrivesCutToIt)
+// The first MAX_PATH units of a longer name could name another file.
+TEST_F(DropTest, ANameLongerThanTheSystemsLimitArrivesWhole)
 {
     const String longName = "C:\\" + String(std::u16string(300, u'x'));
-    PostMessageW(List->Handle(), WM_DROPFILES, WPARAM(CreateFileDrop({longName}, {})), 0);
+    const String longer = "C:\\" + String(std::u16string(40000, u'y'));
+    PostMessageW(List->Handle(), WM_DROPFILES,
+                 WPARAM(CreateFileDrop({longName, "C:\\a", longer}, {})), 0);
     ProcessMessages();
     ASSERT_EQ(Drops.Calls.size(), 1u);
-    EXPECT_EQ(Drops.Calls[0].Files, (std::vector<String>{longName.SubString(0, MAX_PATH)}));
+    EXPECT_EQ(Drops.Calls[0].Files, (std::vector<String>{longName, "C:\\a", longer}));
 }
 
 TEST_F(DropTest, ANewWindowIsRegisteredWithTheShellAgain)

@@ -1,9 +1,11 @@
 // The program's window on real windows: built, shown and driven as a person
 // drives it, down to the files on disk.
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include <cstdlib>
 
+#include "platform/core/paths.h"
 #include "shell/mainform.h"
 #include "tests/support/errorboxes.h"
 #include "tests/support/tempfolder.h"
@@ -11,6 +13,28 @@
 #include "tolvik/tolvik.h"
 
 namespace {
+
+// The name as the system's file calls take it without any rule applied: the
+// tests make and read their files this way.
+String Verbatim(const String &path)
+{
+    return u"\\\\?\\" + path;
+}
+
+bool Exists(const String &path)
+{
+    return ::GetFileAttributesW(PChar(Verbatim(path))) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The content of the file, or "<none>" when there is no file.
+TBytes Content(const String &path)
+{
+    try {
+        return ReadBytes(Verbatim(path));
+    } catch (const std::runtime_error &) {
+        return "<none>";
+    }
+}
 
 class MainFormTest : public testing::Test {
 protected:
@@ -31,6 +55,14 @@ protected:
         PostMessageW(Form->ListBox->Handle(), WM_DROPFILES,
                      WPARAM(CreateFileDrop(std::move(Files), {10, 10})), 0);
         ProcessMessages();
+    }
+
+    std::vector<String> PairRows() const
+    {
+        std::vector<String> rows;
+        for (int i = 0; i < Form->ListBox->Items().Count(); ++i)
+            rows.push_back(Form->ListBox->Items()[i]);
+        return rows;
     }
 
     TTempFolder Data;
@@ -220,6 +252,92 @@ TEST_F(MainFormDensityTest, AWidthSavedAt96KeepsThePanelsControlsWhole)
             EXPECT_EQ(rect.right - rect.left, width);
         left = rect.right;
     }
+}
+
+// A folder of 150 units in the work folder, and in it the name that makes a
+// path of 300 units.
+struct TLongPath {
+    explicit TLongPath(const TTempFolder &work)
+        : Folder(work.Path(String(std::u16string(150, u'f')))),
+          Path(Folder + u'\\' + String(std::u16string(300 - Folder.Length() - 1, u'g')))
+    {
+        ::CreateDirectoryW(PChar(Verbatim(Folder)), nullptr);
+    }
+    String Folder;
+    String Path;
+};
+
+// Names that the Win32 path rules would read as another file's: the file the
+// shell named is the one renamed, and the lists and the log show the name as
+// it came.
+TEST_F(MainFormTest, TheDroppedNameIsTheFileThatIsSwappedAndLogged)
+{
+    Form->ChkLog->SetChecked(true);
+    Form->Show();
+    const TLongPath longPath(Work);
+    const String b = Work.Path("b.doc");
+    const struct {
+        const char *Name;
+        String Dropped;
+        String Beside; // what the Win32 rules would take for the dropped name
+        String New0;   // b.doc's new name
+        String New1;   // the dropped file's new name
+    } cases[] = {
+        {"trailing dot", Work.Path("notes."), Work.Path("notes"), Work.Path("notes.doc"),
+         Work.Path("b.")},
+        {"trailing space", Work.Path("notes "), Work.Path("notes"), Work.Path("notes .doc"),
+         Work.Path("b")},
+        {"a device's name", Work.Path("nul.txt"), String(), Work.Path("nul.doc"),
+         Work.Path("b.txt")},
+        {"300 units", longPath.Path, longPath.Path.SubString(0, MAX_PATH),
+         Work.Path(ExtractFileName(longPath.Path) + ".doc"), longPath.Folder + u"\\b"},
+        {"300 units, nothing at the first 260", longPath.Path, String(),
+         Work.Path(ExtractFileName(longPath.Path) + ".doc"), longPath.Folder + u"\\b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(b, "b");
+        WriteBytes(Verbatim(c.Dropped), "dropped");
+        if (!c.Beside.IsEmpty())
+            WriteBytes(Verbatim(c.Beside), "beside");
+
+        Drop({c.Dropped, b});
+        EXPECT_EQ(PairRows(), (std::vector<String>{b, c.Dropped}));
+        ASSERT_EQ(Form->ListBoxN->Items().Count(), 2);
+        EXPECT_EQ(Form->ListBoxN->Items()[0], c.New0);
+        EXPECT_EQ(Form->ListBoxN->Items()[1], c.New1);
+        ASSERT_TRUE(IsWindowEnabled(Form->BtnExecute->Handle()));
+
+        SendMessageW(Form->BtnExecute->Handle(), BM_CLICK, 0, 0);
+        EXPECT_EQ(Form->ListBoxN->Items()[2].SubString(0, 7), String("成功しました("));
+        EXPECT_EQ(Content(c.New0), "b");
+        EXPECT_EQ(Content(c.New1), "dropped");
+        EXPECT_FALSE(Exists(c.Dropped));
+        EXPECT_FALSE(Exists(b));
+        if (!c.Beside.IsEmpty()) {
+            EXPECT_EQ(Content(c.Beside), "beside");
+        }
+        const TBytes log = Content(Data.Path("Ralvesto.log"));
+        EXPECT_NE(
+            log.find(Utf8(b + " -> " + c.New0 + "\r\n" + c.Dropped + " -> " + c.New1 + "\r\n\r\n")),
+            TBytes::npos)
+            << log;
+
+        for (const String &path : {c.New0, c.New1, c.Beside, Data.Path("Ralvesto.log")})
+            ::DeleteFileW(PChar(Verbatim(path)));
+    }
+    EXPECT_TRUE(Boxes.Items.empty());
+}
+
+// Without a file of that name, nul.txt is nothing to swap, not the device.
+TEST_F(MainFormTest, AMissingFileWithADevicesNameIsNotTaken)
+{
+    Form->Show();
+    const String b = Work.Path("b.doc");
+    WriteBytes(b, "b");
+    Drop({Work.Path("nul.txt"), b});
+    EXPECT_EQ(PairRows(), std::vector<String>{b});
+    EXPECT_FALSE(IsWindowEnabled(Form->BtnExecute->Handle()));
 }
 
 } // namespace

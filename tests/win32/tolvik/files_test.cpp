@@ -86,4 +86,40 @@ TEST(TextFile, AppendsAndLeavesAHeldFileAlone)
     EXPECT_EQ(ReadBytes(path), "\x95\x5C\r\n\x83\x5C\r\nmore\r\n");
 }
 
+// The log beside another program that holds it open, by the sharing it
+// grants: only a holder that would keep the save from replacing the file
+// (denying to share writing or deleting) keeps the entry out, silently. A log
+// viewer shares all three.
+TEST(TextFile, AppendsBesideAHolderThatSharesWritingAndDeleting)
+{
+    const struct {
+        const char *Name;
+        DWORD Share;
+        bool Saved;
+    } cases[] = {
+        {"sharing nothing", 0, false},
+        {"sharing reading", FILE_SHARE_READ, false},
+        {"sharing reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"sharing all", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+    };
+    const TTempFolder dir;
+    const String path = dir.Path("Ralvesto.log");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(path, "old\r\n");
+        TStringList lines;
+        lines.Add("old");
+        lines.Add("entry");
+        {
+            const HANDLE holder = CreateFileW(PChar(path), GENERIC_READ, c.Share, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(SaveStringsToFile(lines, path, TEncoding::GetEncoding(1252)), c.Saved);
+            CloseHandle(holder);
+        }
+        EXPECT_EQ(ReadBytes(path), c.Saved ? "old\r\nentry\r\n" : "old\r\n");
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<String>{"Ralvesto.log"});
+    }
+}
+
 } // namespace
