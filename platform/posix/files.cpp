@@ -127,22 +127,24 @@ TBytes FolderKey(TBytes folder)
 // Where every file service turns a path into what the system calls take: a
 // path in a held folder (or the held folder itself) becomes its name relative
 // to the folder's descriptor; any other path stays a path.
+TAt Locate(TBytes name)
+{
+    const int folder = HeldFolders().Find(FolderKey(name));
+    if (folder >= 0)
+        return {folder, "."};
+    const std::size_t slash = name.rfind('/');
+    const int parent = slash == TBytes::npos ? -1 : HeldFolders().Find(name.substr(0, slash + 1));
+    if (parent >= 0)
+        return {parent, name.substr(slash + 1)};
+    return {AT_FDCWD, std::move(name)};
+}
+
 bool Locate(const String &path, TAt &at)
 {
     TBytes name;
     if (!NativeName(path, name))
         return false;
-    const int folder = HeldFolders().Find(FolderKey(name));
-    if (folder >= 0) {
-        at = {folder, "."};
-        return true;
-    }
-    const std::size_t slash = name.rfind('/');
-    const int parent = slash == TBytes::npos ? -1 : HeldFolders().Find(name.substr(0, slash + 1));
-    if (parent >= 0)
-        at = {parent, name.substr(slash + 1)};
-    else
-        at = {AT_FDCWD, std::move(name)};
+    at = Locate(std::move(name));
     return true;
 }
 
@@ -557,19 +559,17 @@ bool IsAlreadyExists(int error)
 
 bool HoldOwnFolder(const String &path, String &reason)
 {
-    TBytes key;
-    if (NativeName(path, key)) {
-        key = FolderKey(key);
-        // A level that is refused now is no longer reached through an earlier hold.
-        HeldFolders().Release(key);
-    }
-    TAt at;
-    struct stat status {};
-    // O_PATH opens the level without following a link, which it then shows
-    // itself, and needs no right to read the folder.
+    TBytes name;
     TFd fd;
-    if (Locate(path, at))
+    struct stat status {};
+    if (NativeName(path, name)) {
+        // A level that is refused now is no longer reached through an earlier hold.
+        HeldFolders().Release(FolderKey(name));
+        // O_PATH opens the level without following a link, which it then
+        // shows itself, and needs no right to read the folder.
+        const TAt at = Locate(name);
         fd = TFd(::openat(at.Folder, at.Get(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    }
     if (!fd || ::fstat(fd.Get(), &status) != 0)
         reason = SystemErrorText(errno);
     else if (S_ISLNK(status.st_mode))
@@ -581,7 +581,7 @@ bool HoldOwnFolder(const String &path, String &reason)
     else if (status.st_mode & (S_IWGRP | S_IWOTH))
         reason = "他のユーザーが書き込めます";
     else {
-        HeldFolders().Hold(key, std::move(fd));
+        HeldFolders().Hold(FolderKey(name), std::move(fd));
         return true;
     }
     return false;
