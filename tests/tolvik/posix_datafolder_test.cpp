@@ -196,6 +196,13 @@ TEST_F(DataFolder, LevelsThatAreLinksAreRefused)
         EmptyFolder(Home);
     }
     EXPECT_EQ(FolderEntries(Dir.Path("own/Ralvesto")), std::vector<String>{});
+
+    // The data home itself may be a link that the user made: it is followed.
+    MakeLink(Dir.MakeFolder("real-home"), Dir.Path("linked-home"));
+    const TEnvironment linked("XDG_DATA_HOME", Dir.Path("linked-home"));
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(UserDataPath, Dir.Path("linked-home") + "/Tolvik Project/Ralvesto/");
+    EXPECT_EQ(FolderEntries(Dir.Path("real-home/Tolvik Project")), std::vector<String>{"Ralvesto"});
 }
 
 // The log and the settings go to the folder that was checked at start-up,
