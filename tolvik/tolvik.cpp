@@ -124,8 +124,10 @@ bool PrepareDataFolder(const String &appName, bool allUsers, String *problem)
                          PathDelimiter() + "Tolvik Project";
     const String folder = maker + PathDelimiter() + appName;
     (allUsers ? CommonDataPath : UserDataPath) = folder + PathDelimiter();
-    // A level that another user owns or may write is refused: the saves would
-    // follow links that user planted.
+    // A level that another user owns or may write, or that is a link, is
+    // refused: the saves would follow links that another user planted. Each
+    // level is held from here on, so that the files are found in the folders
+    // that were checked, whatever becomes of their paths.
     for (const String &level : {maker, folder}) {
         String reason;
         if (!DirectoryExists(level) && !CreateDir(level)) {
@@ -133,7 +135,7 @@ bool PrepareDataFolder(const String &appName, bool allUsers, String *problem)
             if (!IsAlreadyExists(error))
                 reason = SystemErrorText(error);
         }
-        if (reason.IsEmpty() && IsOwnFolder(level, reason))
+        if (reason.IsEmpty() && HoldOwnFolder(level, reason))
             continue;
         if (problem)
             *problem = "データフォルダ " + level + " を準備できません。" + reason;

@@ -55,7 +55,8 @@ String GetSpecialFolder(TSpecialFolder kind);
 // Makes sure <special folder>/Tolvik Project/<appName> exists and publishes it,
 // with a trailing separator, in CommonDataPath (allUsers) or UserDataPath.
 // Gives whether the folder exists afterwards as the user's own (see
-// IsOwnFolder), and then removes what saves that were killed left in it;
+// HoldOwnFolder: both levels are held from then on), and then removes what
+// saves that were killed left in it;
 // when not, problem receives a message that names the level and the reason.
 bool PrepareDataFolder(const String &appName, bool allUsers, String *problem = nullptr);
 

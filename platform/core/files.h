@@ -31,11 +31,17 @@ bool IsAlreadyExists(int error);
 // equal on Linux; equal without regard to case (by the user's locale) on
 // Windows.
 bool SameFileName(const String &a, const String &b);
-// Whether the folder (links followed) is the user's own: on Linux owned by the
-// user and writable by no one else; on Windows, where the access rules of the
-// user's profile guard it, any folder. Otherwise false with the reason: the
-// system's text when it cannot be looked at or is no folder. Never throws.
-bool IsOwnFolder(const String &path, String &reason);
+// Whether the folder is the user's own, and if so holds it for the rest of the
+// process. On Linux the folder must be owned by the user and writable by no one
+// else, and it must be no symbolic link (the path's earlier levels are
+// followed; a level held before stands for its path). The folder is checked on
+// the descriptor that is then kept, and every later service on a path in it (or
+// on the folder's own path) goes through that descriptor: a folder renamed away
+// or replaced at the path keeps receiving what is saved under its path. On
+// Windows, where the access rules of the user's profile guard it, any folder is
+// accepted and nothing is held. Otherwise false with the reason: the system's
+// text when it cannot be looked at or is no folder. Never throws.
+bool HoldOwnFolder(const String &path, String &reason);
 
 // Reads the whole file with read sharing: fails while another open holds it
 // for writing or without read sharing (on Linux: an exclusive lock). Raises

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -69,6 +71,103 @@ private:
     int FFd = -1;
 };
 
+// A name as the *at system calls take it: relative to a folder's descriptor,
+// or to the current folder (AT_FDCWD) when the name is the path itself.
+struct TAt {
+    int Folder = AT_FDCWD;
+    TBytes Name;
+
+    const char *Get() const { return Name.c_str(); }
+};
+
+// The folders held for the life of the process (the data folder's levels),
+// by their path with a trailing '/'. Each was checked on its descriptor when
+// it was taken; a path that names something in it is reached through that
+// descriptor, so that renaming the folder away or planting a link in its
+// place cannot redirect a later open.
+class THeldFolders {
+public:
+    void Hold(const TBytes &folder, TFd fd)
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        FFolders[folder] = std::move(fd);
+    }
+    void Release(const TBytes &folder)
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        FFolders.erase(folder);
+    }
+    // The descriptor held for the folder, or -1.
+    int Find(const TBytes &folder) const
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        const auto held = FFolders.find(folder);
+        return held == FFolders.end() ? -1 : held->second.Get();
+    }
+
+private:
+    mutable std::mutex FLock;
+    std::map<TBytes, TFd> FFolders;
+};
+
+THeldFolders &HeldFolders()
+{
+    static THeldFolders folders;
+    return folders;
+}
+
+// The key of a folder's path: its text without trailing separators, plus one.
+TBytes FolderKey(TBytes folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder + '/';
+}
+
+// Where every file service turns a path into what the system calls take: a
+// path in a held folder (or the held folder itself) becomes its name relative
+// to the folder's descriptor; any other path stays a path.
+TAt Locate(TBytes name)
+{
+    const int folder = HeldFolders().Find(FolderKey(name));
+    if (folder >= 0)
+        return {folder, "."};
+    const std::size_t slash = name.rfind('/');
+    const int parent = slash == TBytes::npos ? -1 : HeldFolders().Find(name.substr(0, slash + 1));
+    if (parent >= 0)
+        return {parent, name.substr(slash + 1)};
+    return {AT_FDCWD, std::move(name)};
+}
+
+bool Locate(const String &path, TAt &at)
+{
+    TBytes name;
+    if (!NativeName(path, name))
+        return false;
+    at = Locate(std::move(name));
+    return true;
+}
+
+// The folder that holds the named entry, open for *at calls, and the entry's
+// name in it.
+struct TEntry {
+    TFd Folder;
+    TBytes Name;
+};
+
+TEntry OpenEntry(const TAt &at)
+{
+    const std::size_t slash = at.Name.rfind('/');
+    const TBytes folder = slash == TBytes::npos ? TBytes(".") : at.Name.substr(0, slash + 1);
+    return {TFd(::openat(at.Folder, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+            slash == TBytes::npos ? at.Name : at.Name.substr(slash + 1)};
+}
+
+TAt In(const TEntry &entry)
+{
+    return {entry.Folder.Get(), entry.Name};
+}
+
 bool SameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -83,20 +182,20 @@ bool Flock(int fd, int operation)
     return true;
 }
 
-// Opens the path and locks it. A rename over the path leaves a lock on the old
-// inode, so after locking the inode at the path is compared with the one held,
-// and the open is repeated when the path has moved on to another file.
-TFd OpenLocked(const TBytes &name, int flags, int lockOperation)
+// Opens the name and locks it. A rename over the name leaves a lock on the old
+// inode, so after locking the inode at the name is compared with the one held,
+// and the open is repeated when the name has moved on to another file.
+TFd OpenLocked(const TAt &at, int flags, int lockOperation)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        TFd fd(::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY));
+        TFd fd(::openat(at.Folder, at.Get(), flags | O_CLOEXEC | O_NOCTTY));
         if (!fd || !Flock(fd.Get(), lockOperation))
             return TFd();
         struct stat held {};
         struct stat current {};
         if (::fstat(fd.Get(), &held) != 0)
             return TFd();
-        if (::stat(name.c_str(), &current) == 0 && SameFile(current, held))
+        if (::fstatat(at.Folder, at.Get(), &current, 0) == 0 && SameFile(current, held))
             return fd;
     }
     errno = EAGAIN;
@@ -119,16 +218,16 @@ enum class TExistence { No, Yes, Unknown };
 // Whether a regular file is under the name, links followed; Unknown when a
 // lookup failed for a reason other than the name's absence (an I/O error, no
 // memory, no right to look).
-TExistence FileExistence(const TBytes &name)
+TExistence FileExistence(const TAt &at)
 {
     struct stat status {};
-    if (::lstat(name.c_str(), &status) != 0)
+    if (::fstatat(at.Folder, at.Get(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return Absent(errno) ? TExistence::No : TExistence::Unknown;
     if (!S_ISLNK(status.st_mode))
         return IsRegular(status) ? TExistence::Yes : TExistence::No;
     // A link is judged by its target: a regular file that opens for reading.
     // O_NONBLOCK keeps a FIFO swapped in behind the link from blocking the open.
-    TFd fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    TFd fd(::openat(at.Folder, at.Get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd)
         return Absent(errno) ? TExistence::No : TExistence::Unknown;
     if (::fstat(fd.Get(), &status) != 0)
@@ -149,18 +248,18 @@ bool HardLinkRefused(int error)
            error == EXDEV;
 }
 
-bool RenameNoReplace(const TBytes &from, const TBytes &to)
+bool RenameNoReplace(const TAt &from, const TAt &to)
 {
     // Straight to the kernel, so that no library emulation can weaken the flag.
-    return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+    return ::syscall(SYS_renameat2, from.Folder, from.Get(), to.Folder, to.Get(),
                      RENAME_NOREPLACE) == 0;
 }
 
-bool LinkThenUnlink(const TBytes &from, const TBytes &to)
+bool LinkThenUnlink(const TAt &from, const TAt &to)
 {
-    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
+    if (::linkat(from.Folder, from.Get(), to.Folder, to.Get(), 0) != 0)
         return false;
-    if (::unlink(from.c_str()) == 0)
+    if (::unlinkat(from.Folder, from.Get(), 0) == 0)
         return true;
     // An unlink can be carried out and still be reported as failed (a
     // retransmitted NFS REMOVE answers ENOENT). The new name is taken back only
@@ -168,38 +267,39 @@ bool LinkThenUnlink(const TBytes &from, const TBytes &to)
     const int error = errno;
     struct stat left {};
     struct stat linked {};
-    if (::lstat(from.c_str(), &left) == 0 && ::lstat(to.c_str(), &linked) == 0 &&
-        SameFile(left, linked))
-        ::unlink(to.c_str());
+    if (::fstatat(from.Folder, from.Get(), &left, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstatat(to.Folder, to.Get(), &linked, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(left, linked))
+        ::unlinkat(to.Folder, to.Get(), 0);
     errno = error;
     return false;
 }
 
 // The last resort where the file system has neither the flag nor hard links:
 // a target that appears between the check and the rename would be replaced.
-bool CheckedRename(const TBytes &from, const TBytes &to)
+bool CheckedRename(const TAt &from, const TAt &to)
 {
     struct stat status {};
-    if (::lstat(to.c_str(), &status) == 0) {
+    if (::fstatat(to.Folder, to.Get(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
     if (errno != ENOENT)
         return false;
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return ::renameat(from.Folder, from.Get(), to.Folder, to.Get()) == 0;
 }
 
 // Whether the file has left the old name and stands under the new one: a
 // rename, link or unlink can be carried out and still be reported as failed
 // (a retransmitted NFS request).
-bool HasMoved(const struct stat &file, const TBytes &from, const TBytes &to)
+bool HasMoved(const struct stat &file, const TAt &from, const TAt &to)
 {
     struct stat status {};
-    return ::lstat(from.c_str(), &status) != 0 && Absent(errno) &&
-           ::lstat(to.c_str(), &status) == 0 && SameFile(file, status);
+    return ::fstatat(from.Folder, from.Get(), &status, AT_SYMLINK_NOFOLLOW) != 0 && Absent(errno) &&
+           ::fstatat(to.Folder, to.Get(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(file, status);
 }
 
-bool RenameAsAllowed(const TBytes &from, const TBytes &to)
+bool RenameAsAllowed(const TAt &from, const TAt &to)
 {
     const TRenameStrategy strategy = RenameStrategy;
     if (strategy == TRenameStrategy::Auto) {
@@ -225,27 +325,48 @@ void CheckSavable(const String &path, const struct stat &status)
         throw EFCreateError(path, SystemErrorText(S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
 }
 
+TBytes ReadLinkAt(const String &path, const TAt &at)
+{
+    TBytes target(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(at.Folder, at.Get(), target.data(), target.size());
+    if (length < 0)
+        throw EFCreateError(path, SystemErrorText(errno));
+    target.resize(std::size_t(length));
+    return target;
+}
+
 // A save through a symbolic link replaces the file it points to and keeps the
 // link. Raises when the name or the link cannot be followed: saving over the
-// link as if it were the file would replace the link.
-TBytes SaveTarget(const String &path, const TBytes &name)
+// link as if it were the file would replace the link. A relative link is
+// followed from the folder that holds it, through that folder's descriptor.
+TAt SaveTarget(const String &path, const TAt &at)
 {
-    struct stat status {};
-    if (::lstat(name.c_str(), &status) != 0) {
-        if (errno == ENOENT)
-            return name;
-        throw EFCreateError(path, SystemErrorText(errno));
+    // As many links as the system follows in one path.
+    constexpr int MaxLinks = 40;
+    TAt target = at;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (::fstatat(target.Folder, target.Get(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A new file is made under the name, never at a missing link target.
+            if (errno == ENOENT && links == 0)
+                return target;
+            throw EFCreateError(path, SystemErrorText(errno));
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            CheckSavable(path, status);
+            return target;
+        }
+        if (links == MaxLinks)
+            throw EFCreateError(path, SystemErrorText(ELOOP));
+        const TBytes link = ReadLinkAt(path, target);
+        if (!link.empty() && link[0] == '/') {
+            target = {AT_FDCWD, link};
+        } else {
+            const std::size_t slash = target.Name.rfind('/');
+            target.Name =
+                (slash == TBytes::npos ? TBytes() : target.Name.substr(0, slash + 1)) + link;
+        }
     }
-    if (!S_ISLNK(status.st_mode)) {
-        CheckSavable(path, status);
-        return name;
-    }
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.c_str(), nullptr),
-                                                         &std::free);
-    if (!resolved || ::lstat(resolved.get(), &status) != 0)
-        throw EFCreateError(path, SystemErrorText(errno));
-    CheckSavable(path, status);
-    return TBytes(resolved.get());
 }
 
 // A running save holds an exclusive lock on its temporary file (savetemp.h).
@@ -264,14 +385,18 @@ void RemoveIfStale(int folder, const char *name)
         ::unlinkat(folder, name, 0);
 }
 
-void RemoveStaleSaveTemps(const TBytes &folder)
+void RemoveStaleSaveTemps(const TAt &folder)
 {
     struct TCloseDir {
         void operator()(DIR *dir) const { ::closedir(dir); }
     };
-    const std::unique_ptr<DIR, TCloseDir> dir(::opendir(folder.c_str()));
+    TFd listing(::openat(folder.Folder, folder.Get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing)
+        return;
+    const std::unique_ptr<DIR, TCloseDir> dir(::fdopendir(listing.Get()));
     if (!dir)
         return;
+    listing.Release();
     while (const dirent *entry = ::readdir(dir.get())) {
         if (IsSaveTempName(std::string_view(entry->d_name)))
             RemoveIfStale(::dirfd(dir.get()), entry->d_name);
@@ -282,38 +407,46 @@ void RemoveStaleSaveTemps(const TBytes &folder)
 // renaming it.
 class TTempFile {
 public:
-    TTempFile() = default;
+    explicit TTempFile(int folder) : FFolder(folder) {}
     ~TTempFile()
     {
         if (!FName.empty())
-            ::unlink(FName.c_str());
+            ::unlinkat(FFolder, FName.c_str(), 0);
     }
     TTempFile(const TTempFile &) = delete;
     TTempFile &operator=(const TTempFile &) = delete;
 
-    const TBytes &Name() const { return FName; }
+    TAt Name() const { return {FFolder, FName}; }
+    bool Named() const { return !FName.empty(); }
     void SetName(TBytes name) { FName = std::move(name); }
     void Keep() { FName.clear(); }
 
 private:
+    int FFolder;
     TBytes FName;
 };
 
 // Opens the temporary file of a save, locked. Unnamed (O_TMPFILE) where the
 // file system allows it, so that a save that is killed leaves nothing behind;
 // otherwise under a name of its own, which the next save removes.
-TFd OpenSaveTemp(const String &path, const TBytes &folder, const TBytes &folderPrefix,
-                 TTempFile &temp)
+TFd OpenSaveTemp(const String &path, int folder, TTempFile &temp)
 {
-    TFd out(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    constexpr mode_t Private = S_IRUSR | S_IWUSR;
+    TFd out(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Private));
     if (!out) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             throw EFCreateError(path, SystemErrorText(errno));
-        TBytes name = folderPrefix + SaveTempPrefix + "XXXXXX";
-        out = TFd(::mkostemp(name.data(), O_CLOEXEC));
-        if (!out)
-            throw EFCreateError(path, SystemErrorText(errno));
-        temp.SetName(name);
+        for (;;) {
+            TBytes name = NewSaveTempName();
+            out = TFd(::openat(folder, name.c_str(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Private));
+            if (out) {
+                temp.SetName(std::move(name));
+                break;
+            }
+            if (errno != EEXIST)
+                throw EFCreateError(path, SystemErrorText(errno));
+        }
     }
     // Nobody else can hold a new file yet: the lock is taken at once.
     if (!Flock(out.Get(), LOCK_EX | LOCK_NB))
@@ -322,28 +455,30 @@ TFd OpenSaveTemp(const String &path, const TBytes &folder, const TBytes &folderP
 }
 
 // Whether the name stands for the open file itself.
-bool NamesFile(const TBytes &name, int fd)
+bool NamesFile(const TAt &at, int fd)
 {
     struct stat file {};
     struct stat named {};
-    return ::fstat(fd, &file) == 0 && ::lstat(name.c_str(), &named) == 0 && SameFile(file, named);
+    return ::fstat(fd, &file) == 0 &&
+           ::fstatat(at.Folder, at.Get(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(file, named);
 }
 
 // Gives the unnamed temporary file a name beside the target, for the rename.
-void NameSaveTemp(const String &path, int fd, const TBytes &folderPrefix, TTempFile &temp)
+void NameSaveTemp(const String &path, int fd, int folder, TTempFile &temp)
 {
-    if (!temp.Name().empty())
+    if (temp.Named())
         return;
     const TBytes self = "/proc/self/fd/" + std::to_string(fd);
     for (;;) {
-        TBytes name = folderPrefix + NewSaveTempName();
+        const TAt name{folder, NewSaveTempName()};
         const bool linked =
-            ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            ::linkat(AT_FDCWD, self.c_str(), folder, name.Get(), AT_SYMLINK_FOLLOW) == 0;
         const int error = errno;
         // A link can be made and still be reported as failed (a retransmitted
         // NFS request): a name that holds this very file is ours.
         if (linked || NamesFile(name, fd)) {
-            temp.SetName(name);
+            temp.SetName(name.Name);
             return;
         }
         if (error != EEXIST)
@@ -352,10 +487,11 @@ void NameSaveTemp(const String &path, int fd, const TBytes &folderPrefix, TTempF
 }
 
 // Makes the rename durable: the folder is synced, or, where it cannot be
-// opened, the whole file system. Some file systems cannot sync a folder (EINVAL).
-void SyncFolder(const TBytes &folder, int fileFd)
+// opened for that, the whole file system. Some file systems cannot sync a
+// folder (EINVAL).
+void SyncFolder(int folder, int fileFd)
 {
-    const TFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const TFd folderFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd) {
         if (::fsync(folderFd.Get()) != 0 && errno != EINVAL)
             throw EWriteError();
@@ -383,32 +519,32 @@ bool WriteAll(int fd, const char *data, std::ptrdiff_t size)
 
 bool FileExists(const String &path)
 {
-    TBytes name;
-    return NativeName(path, name) && FileExistence(name) == TExistence::Yes;
+    TAt at;
+    return Locate(path, at) && FileExistence(at) == TExistence::Yes;
 }
 
 bool FileMayExist(const String &path)
 {
-    TBytes name;
-    return NativeName(path, name) && FileExistence(name) != TExistence::No;
+    TAt at;
+    return Locate(path, at) && FileExistence(at) != TExistence::No;
 }
 
 bool DirectoryExists(const String &path)
 {
-    TBytes name;
+    TAt at;
     struct stat status {};
-    if (!NativeName(path, name) || ::lstat(name.c_str(), &status) != 0)
+    if (!Locate(path, at) || ::fstatat(at.Folder, at.Get(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISLNK(status.st_mode))
         return S_ISDIR(status.st_mode);
-    TFd fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TFd fd(::openat(at.Folder, at.Get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return bool(fd);
 }
 
 bool CreateDir(const String &path)
 {
-    TBytes name;
-    return NativeName(path, name) && ::mkdir(name.c_str(), 0700) == 0;
+    TAt at;
+    return Locate(path, at) && ::mkdirat(at.Folder, at.Get(), 0700) == 0;
 }
 
 bool SameFileName(const String &a, const String &b)
@@ -421,20 +557,33 @@ bool IsAlreadyExists(int error)
     return error == EEXIST;
 }
 
-bool IsOwnFolder(const String &path, String &reason)
+bool HoldOwnFolder(const String &path, String &reason)
 {
     TBytes name;
+    TFd fd;
     struct stat status {};
-    if (!NativeName(path, name) || ::stat(name.c_str(), &status) != 0)
+    if (NativeName(path, name)) {
+        // A level that is refused now is no longer reached through an earlier hold.
+        HeldFolders().Release(FolderKey(name));
+        // O_PATH opens the level without following a link, which it then
+        // shows itself, and needs no right to read the folder.
+        const TAt at = Locate(name);
+        fd = TFd(::openat(at.Folder, at.Get(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!fd || ::fstat(fd.Get(), &status) != 0)
         reason = SystemErrorText(errno);
+    else if (S_ISLNK(status.st_mode))
+        reason = "シンボリックリンクです";
     else if (!S_ISDIR(status.st_mode))
         reason = SystemErrorText(ENOTDIR);
     else if (status.st_uid != ::geteuid())
         reason = "所有者が異なります";
     else if (status.st_mode & (S_IWGRP | S_IWOTH))
         reason = "他のユーザーが書き込めます";
-    else
+    else {
+        HeldFolders().Hold(FolderKey(name), std::move(fd));
         return true;
+    }
     return false;
 }
 
@@ -477,12 +626,12 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAva
 
 BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
 {
-    TBytes from;
-    TBytes to;
-    if (!NativeName(lpExistingFileName, from) || !NativeName(lpNewFileName, to))
+    TAt from;
+    TAt to;
+    if (!Locate(lpExistingFileName, from) || !Locate(lpNewFileName, to))
         return false;
     struct stat before {};
-    const bool seen = ::lstat(from.c_str(), &before) == 0;
+    const bool seen = ::fstatat(from.Folder, from.Get(), &before, AT_SYMLINK_NOFOLLOW) == 0;
     if (RenameAsAllowed(from, to))
         return true;
     const int error = errno;
@@ -494,11 +643,11 @@ BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
 
 TBytes ReadFileShared(const String &path)
 {
-    TBytes name;
-    if (!NativeName(path, name))
+    TAt at;
+    if (!Locate(path, at))
         throw EFOpenError(path, SystemErrorText(errno));
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const TFd fd = OpenLocked(name, O_RDONLY | O_NONBLOCK, LOCK_SH | LOCK_NB);
+    const TFd fd = OpenLocked(at, O_RDONLY | O_NONBLOCK, LOCK_SH | LOCK_NB);
     struct stat status {};
     if (!fd || ::fstat(fd.Get(), &status) != 0)
         throw EFOpenError(path, SystemErrorText(errno));
@@ -527,12 +676,12 @@ TBytes ReadFileShared(const String &path)
 
 bool ProbeExclusive(const String &path)
 {
-    TBytes name;
-    if (!NativeName(path, name))
+    TAt at;
+    if (!Locate(path, at))
         return false;
     // What is no regular file is never opened here; the save refuses it.
     struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
+    if (::fstatat(at.Folder, at.Get(), &status, 0) != 0) {
         if (Absent(errno))
             return false;
         throw EFCreateError(path, SystemErrorText(errno));
@@ -542,7 +691,7 @@ bool ProbeExclusive(const String &path)
     // Open for writing, as NFS asks for an exclusive lock; neither created
     // nor emptied. Only another holder's lock is a conflict; any other
     // failure would end the save as well.
-    if (OpenLocked(name, O_RDWR | O_NONBLOCK, LOCK_EX | LOCK_NB))
+    if (OpenLocked(at, O_RDWR | O_NONBLOCK, LOCK_EX | LOCK_NB))
         return true;
     if (errno == EWOULDBLOCK || Absent(errno))
         return false;
@@ -556,15 +705,20 @@ void WriteFileAtomic(const String &path, TByteView bytes)
 
 void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
 {
-    TBytes name;
-    if (!NativeName(path, name))
+    TAt at;
+    if (!Locate(path, at))
         throw EFCreateError(path, SystemErrorText(errno));
-    const TBytes target = SaveTarget(path, name);
+    // The new file is made in the folder of the file it replaces, and every
+    // step names it through that folder's descriptor.
+    const TEntry target = OpenEntry(SaveTarget(path, at));
+    if (!target.Folder)
+        throw EFCreateError(path, SystemErrorText(errno));
+    const int folder = target.Folder.Get();
 
     // Open for writing as well: a file that may not be written is refused here,
     // before anything happens, as it would be by an open that empties it.
     mode_t mode = S_IRUSR | S_IWUSR;
-    const TFd former = OpenLocked(target, O_RDWR | O_NONBLOCK, LOCK_EX | LOCK_NB);
+    const TFd former = OpenLocked(In(target), O_RDWR | O_NONBLOCK, LOCK_EX | LOCK_NB);
     if (former) {
         struct stat status {};
         if (::fstat(former.Get(), &status) != 0)
@@ -576,14 +730,9 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
         throw EFCreateError(path, SystemErrorText(errno));
     }
 
-    const std::size_t slash = target.rfind('/');
-    const TBytes folderPrefix = slash == TBytes::npos ? TBytes() : target.substr(0, slash + 1);
-    const TBytes folder =
-        slash == TBytes::npos ? TBytes(".") : target.substr(0, std::max<std::size_t>(slash, 1));
-    RemoveStaleSaveTemps(folder);
-
-    TTempFile temp;
-    TFd out = OpenSaveTemp(path, folder, folderPrefix, temp);
+    RemoveStaleSaveTemps({folder, "."});
+    TTempFile temp(folder);
+    TFd out = OpenSaveTemp(path, folder, temp);
     if (::fchmod(out.Get(), mode) != 0)
         throw EFCreateError(path, SystemErrorText(errno));
     produce([&out](TByteView bytes) {
@@ -592,11 +741,11 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
     });
     if (::fsync(out.Get()) != 0)
         throw EWriteError();
-    NameSaveTemp(path, out.Get(), folderPrefix, temp);
-    if (::rename(temp.Name().c_str(), target.c_str()) != 0) {
+    NameSaveTemp(path, out.Get(), folder, temp);
+    if (::renameat(folder, temp.Name().Get(), folder, target.Name.c_str()) != 0) {
         const int error = errno;
         struct stat written {};
-        if (::fstat(out.Get(), &written) != 0 || !HasMoved(written, temp.Name(), target))
+        if (::fstat(out.Get(), &written) != 0 || !HasMoved(written, temp.Name(), In(target)))
             throw EFCreateError(path, SystemErrorText(error));
     }
     temp.Keep();
@@ -608,29 +757,28 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
 
 void RemoveStaleSaveFiles(const String &folder)
 {
-    TBytes name;
-    if (NativeName(folder, name))
-        RemoveStaleSaveTemps(name);
+    TAt at;
+    if (Locate(folder, at))
+        RemoveStaleSaveTemps(at);
 }
 
 void SyncFolderOf(const String &path)
 {
-    const String folder = ExtractFilePath(path);
-    TBytes name;
-    TBytes folderName;
-    if (!NativeName(path, name) || !NativeName(folder.IsEmpty() ? String(".") : folder, folderName))
+    TAt at;
+    if (!Locate(path, at))
         throw EWriteError();
+    const TEntry entry = OpenEntry(at);
     // The file serves the fallback alone; where it cannot be opened either, the
     // fallback fails on the invalid descriptor.
-    const TFd file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    SyncFolder(folderName, file.Get());
+    const TFd file(::openat(at.Folder, at.Get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    SyncFolder(entry.Folder.Get(), file.Get());
 }
 
 TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout)
 {
     using Clock = std::chrono::steady_clock;
-    TBytes name;
-    if (!NativeName(path, name)) {
+    TAt at;
+    if (!Locate(path, at)) {
         FError = ENOENT;
         return;
     }
@@ -638,7 +786,7 @@ TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::millisecon
     constexpr std::chrono::milliseconds PollInterval{10};
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
-        FHandle = OpenLocked(name, O_RDONLY | O_NONBLOCK, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB)
+        FHandle = OpenLocked(at, O_RDONLY | O_NONBLOCK, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB)
                       .Release();
         if (FHandle >= 0)
             return;

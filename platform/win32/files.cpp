@@ -281,7 +281,7 @@ bool IsAlreadyExists(int error)
     return DWORD(error) == ERROR_ALREADY_EXISTS || DWORD(error) == ERROR_FILE_EXISTS;
 }
 
-bool IsOwnFolder(const String &path, String &reason)
+bool HoldOwnFolder(const String &path, String &reason)
 {
     const DWORD error = FolderError(path);
     if (error == 0)

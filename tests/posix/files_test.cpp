@@ -462,6 +462,40 @@ TEST_F(Files, FileLocksConflictPerOpen)
     EXPECT_FALSE(TFileLock(Dir.Path("missing"), true).Locked());
 }
 
+// A folder held as the user's own is reached through the descriptor that was
+// checked: once it is renamed away and another stands at its path, every
+// service on a path in it still acts in the held folder.
+TEST_F(Files, AHeldFolderIsReachedThroughItsDescriptorWhereverItGoes)
+{
+    const String path = Dir.MakeFolder("data");
+    WriteBytes(path + "/kept", "kept");
+    WriteBytes(path + "/.~save-Ab12Cd", "left by a killed save");
+    String reason;
+    ASSERT_TRUE(HoldOwnFolder(path, reason)) << Utf8(reason);
+    ASSERT_EQ(::rename(NativePath(path).c_str(), NativePath(Dir.Path("moved")).c_str()), 0);
+    ASSERT_EQ(::mkdir(NativePath(path).c_str(), 0700), 0);
+    WriteBytes(Dir.Path("data/kept"), "planted");
+
+    EXPECT_EQ(ReadFileShared(path + "/kept"), "kept");
+    WriteFileAtomic(path + "/saved", "new");
+    EXPECT_TRUE(ProbeExclusive(path + "/saved"));
+    EXPECT_TRUE(MoveFileW(PChar(path + "/saved"), PChar(path + "/renamed")));
+    EXPECT_TRUE(FileExists(path + "/renamed"));
+    EXPECT_NO_THROW(SyncFolderOf(path + "/renamed"));
+    EXPECT_TRUE(CreateDir(path + "/sub"));
+    RemoveStaleSaveFiles(path);
+    {
+        // The lock is taken on the held folder, wherever its path now leads.
+        const TFileLock lock(path + "/", true);
+        EXPECT_TRUE(lock.Locked());
+        EXPECT_FALSE(TFileLock(Dir.Path("moved"), true).Locked());
+    }
+    EXPECT_EQ(FolderEntries(Dir.Path("moved")), (TNames{"kept", "renamed", "sub"}));
+    EXPECT_EQ(ReadBytes(Dir.Path("moved/renamed")), "new");
+    EXPECT_EQ(FolderEntries(Dir.Path("data")), TNames{"kept"});
+    EXPECT_EQ(ReadBytes(Dir.Path("data/kept")), "planted");
+}
+
 TEST_F(Files, ExecutableAndCurrentFolder)
 {
     // The folder that the build put this executable in, every link resolved.

@@ -2,8 +2,8 @@
 // with the program's own code and reports what the program reported.
 //
 //   reliability_driver swap OLD0 OLD1 [--log] [--rename link] [--pause]
-//   reliability_driver log OLD0 NEW0 OLD1 NEW1
-//   reliability_driver settings TOP LEFT WIDTH CHECK
+//   reliability_driver log OLD0 NEW0 OLD1 NEW1 [--pause]
+//   reliability_driver settings TOP LEFT WIDTH CHECK [--pause]
 //   reliability_driver save FILE [LINE...]
 //   reliability_driver start
 //
@@ -12,9 +12,10 @@
 // the program's next start as far as its files go: the data folder is
 // prepared, then the log and the settings are read back. "--rename link"
 // (Linux) renames by link and unlink, as where the file system refuses
-// RENAME_NOREPLACE. With --pause the swap waits for a
-// line on its input between the preview and the click, the time a person
-// takes to click.
+// RENAME_NOREPLACE. With --pause the driver waits for a line on its input just
+// before the operation (after the start-up, and for a swap after the preview):
+// the time a person takes to click or to close the window, in which another
+// process may change the files.
 //
 // The operation itself runs between two marks (driverhost.h), so that a tracer
 // or an import hook can tell its system calls from those of start-up; the
@@ -153,9 +154,12 @@ int main(int argc, char **argv)
                 return Usage();
             }
         }
-    } else if ((op == "log" && args.size() != 4) || (op == "settings" && args.size() != 4) ||
-               (op == "save" && args.empty()) || (op == "start" && !args.empty())) {
-        return Usage();
+    } else {
+        pause = (op == "log" || op == "settings") && !args.empty() && args.back() == "--pause";
+        const std::size_t count = args.size() - (pause ? 1 : 0);
+        if ((op == "log" && count != 4) || (op == "settings" && count != 4) ||
+            (op == "save" && count == 0) || (op == "start" && count != 0))
+            return Usage();
     }
 
     // A fixed clock and fixed formats: the same stamp in every run.
@@ -181,11 +185,11 @@ int main(int argc, char **argv)
             std::fputs("the two files cannot be swapped\n", stderr);
             return 2;
         }
-        if (pause) {
-            std::puts("preview");
-            std::fflush(stdout);
-            (void)std::getchar();
-        }
+    }
+    if (pause) {
+        std::puts("ready");
+        std::fflush(stdout);
+        (void)std::getchar();
     }
 
     int status = 0;

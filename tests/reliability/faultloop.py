@@ -66,7 +66,7 @@ ERRORS = {
     "link": ("EMLINK", "EIO"), "linkat": ("EMLINK", "EIO"),
     "unlink": ("EIO", "EBUSY"), "unlinkat": ("EIO", "EBUSY"),
     "flock": ("ENOLCK", "ENOLCK"),
-    "mkdir": ("EACCES", "ENOSPC"),
+    "mkdir": ("EACCES", "ENOSPC"), "mkdirat": ("EACCES", "ENOSPC"),
     "chdir": ("EACCES", "ENOENT"),
     "fchmod": ("EPERM", "EIO"),
 }
@@ -189,7 +189,7 @@ def parse(trace_path, root):
                 inside = False
                 continue
             if inside:
-                calls.append((name, counts[name], normalise(rest, root)))
+                calls.append((name, counts[name], normalise(name, rest, root)))
     return calls
 
 
@@ -200,13 +200,15 @@ def placeholders(text, root):
     return re.sub(r"/#\d+ \(deleted\)", "/#*", text)
 
 
-def normalise(rest, root):
+def normalise(name, rest, root):
     """The call's first argument, with the run's folder replaced: enough to
     know one call from another in a run with another folder."""
     rest = placeholders(rest, root)
     args = re.split(r", |\)| <unfinished", rest, 2)
-    # At AT_FDCWD the path is what tells the calls apart.
-    return ", ".join(args[:2]) if args[0] == "AT_FDCWD" else args[0]
+    # For a call relative to a folder the name in it is what tells the calls
+    # apart: in the current folder, or in one that a descriptor holds.
+    relative = args[0] == "AT_FDCWD" or name.endswith("at") or name == "renameat2"
+    return ", ".join(args[:2]) if relative else args[0]
 
 
 def injected_call(trace_path, root, killed):
@@ -225,8 +227,8 @@ def injected_call(trace_path, root, killed):
             if name == "prctl" and '"rel:begin"' in rest:
                 inside = True
             if "(INJECTED)" in rest:
-                return (name, normalise(rest, root)), inside
-            last = (name, normalise(rest, root)), inside
+                return (name, normalise(name, rest, root)), inside
+            last = (name, normalise(name, rest, root)), inside
     return (last if killed else (None, False))
 
 
@@ -248,7 +250,15 @@ def counted(calls_path, root):
 
 # Traced in every run besides the faulted call: what shows that a save that
 # reported success made its data and its rename durable.
-TRACED = "prctl,openat,fsync,syncfs,rename"
+TRACED = "prctl,openat,fsync,syncfs,rename,renameat"
+
+
+def renamed_onto(name, rest, target):
+    """Whether the rename's new name is the target: its path, or its name in
+    the folder that a descriptor holds."""
+    args = rest.split(", ")
+    new = (args[1] if name == "rename" else args[3]).split(")")[0]
+    return new in ('"%s"' % target, '"%s"' % os.path.basename(target))
 
 
 def durability(trace_path, target):
@@ -268,7 +278,7 @@ def durability(trace_path, target):
                 (folders.add if "O_DIRECTORY" in rest else folders.discard)(ok.group(1))
             elif name == "fsync" and not renamed:
                 synced_data = synced_data or rest.split(")")[0] not in folders
-            elif name == "rename" and rest.split(", ")[1].startswith('"%s")' % target):
+            elif name in ("rename", "renameat") and renamed_onto(name, rest, target):
                 renamed = True
             elif renamed and (name == "syncfs" or
                               (name == "fsync" and rest.split(")")[0] in folders)):

@@ -257,7 +257,7 @@ def rival_between_preview_and_click(c):
         proc = subprocess.Popen([c.driver, "swap", old0, old1, "--pause"], stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 env=checks.driver_env(c.root), cwd=c.root)
-        expect(proc.stdout.readline() == b"preview\n", "no preview")
+        expect(proc.stdout.readline() == b"ready\n", "no preview")
         write(target, b"rival\n")
         out, err = proc.communicate(b"\n", timeout=60)
         expect(("result: " + checks.FAILURE).encode() in out, "%s: %s" % (rival, out))

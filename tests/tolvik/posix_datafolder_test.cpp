@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/encoding.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
+#include "platform/core/inifile.h"
+#include "platform/core/strings.h"
 #include "tests/support/environment.h"
 #include "tests/support/posixfiles.h"
 #include "tests/support/tempfolder.h"
@@ -160,6 +163,79 @@ TEST_F(DataFolder, LevelsThatAnotherUserOwnsAreRefused)
         ASSERT_EQ(::chown(NativePath(level).c_str(), 0, 0), 0);
     }
     EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+}
+
+// A level that is a symbolic link is refused, also one that leads to a folder
+// of the user's own: whoever may write beside it could re-point it later.
+TEST_F(DataFolder, LevelsThatAreLinksAreRefused)
+{
+    const String maker = Home + "/Tolvik Project";
+    const String app = maker + "/Ralvesto";
+    const String own = Dir.MakeFolder("own/Ralvesto");
+    struct Case {
+        const char *name;
+        String target; // of a link at `level`
+        String level;
+    };
+    const Case cases[] = {
+        {"maker's level to an own folder", Dir.Path("own"), maker},
+        {"maker's level to nothing", Dir.Path("none"), maker},
+        {"application's level to an own folder", own, app},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.level == app) {
+            ASSERT_TRUE(CreateDir(maker));
+        }
+        MakeLink(c.target, c.level);
+        String problem;
+        EXPECT_FALSE(PrepareDataFolder("Ralvesto", false, &problem));
+        EXPECT_EQ(problem,
+                  "データフォルダ " + c.level + " を準備できません。シンボリックリンクです");
+        EXPECT_FALSE(EntryExists(Dir.Path("none")));
+        EmptyFolder(Home);
+    }
+    EXPECT_EQ(FolderEntries(Dir.Path("own/Ralvesto")), std::vector<String>{});
+
+    // The data home itself may be a link that the user made: it is followed.
+    MakeLink(Dir.MakeFolder("real-home"), Dir.Path("linked-home"));
+    const TEnvironment linked("XDG_DATA_HOME", Dir.Path("linked-home"));
+    EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
+    EXPECT_EQ(UserDataPath, Dir.Path("linked-home") + "/Tolvik Project/Ralvesto/");
+    EXPECT_EQ(FolderEntries(Dir.Path("real-home/Tolvik Project")), std::vector<String>{"Ralvesto"});
+}
+
+// The log and the settings go to the folder that was checked at start-up,
+// also when another folder, with a link to the user's file, is put at its
+// path later: the saves, loads and the log's lock use the checked folder.
+TEST_F(DataFolder, TheFilesStayInTheCheckedFolderWhenItsPathIsTaken)
+{
+    ASSERT_TRUE(PrepareDataFolder("Ralvesto", false));
+    const String maker = Home + "/Tolvik Project";
+    ASSERT_EQ(::rename(NativePath(maker).c_str(), NativePath(Home + "/moved").c_str()), 0);
+    const String notes = Dir.MakeFile("notes.txt", "the user's notes\n");
+    ASSERT_TRUE(CreateDir(Dir.Path("planted")));
+    MakeLink(Dir.Path("planted"), maker);
+    MakeLink(notes, Dir.Path("planted/Ralvesto"));
+
+    TStringList lines;
+    lines.Add("entry");
+    {
+        const TFileLock lock(UserDataPath, true);
+        EXPECT_TRUE(lock.Locked());
+        EXPECT_TRUE(SaveStringsToFile(lines, UserDataPath + "Ralvesto.log", TEncoding::ANSI()));
+    }
+    TMemIniFile ini(UserDataPath + "Ralvesto.ini");
+    ini.WriteInteger("Window", "Top", 5);
+    ini.UpdateFile();
+    EXPECT_EQ(LoadStringsFromFile(lines, UserDataPath + "Ralvesto.log", TEncoding::ANSI()), 1);
+
+    EXPECT_EQ(ReadBytes(notes), "the user's notes\n");
+    EXPECT_EQ(FolderEntries(Dir.Path("planted")), std::vector<String>{"Ralvesto"});
+    EXPECT_EQ(FolderEntries(Home + "/moved/Ralvesto"),
+              (std::vector<String>{"Ralvesto.ini", "Ralvesto.log"}));
+    EXPECT_EQ(TMemIniFile(Home + "/moved/Ralvesto/Ralvesto.ini").ReadInteger("Window", "Top", 0),
+              5);
 }
 
 TEST_F(DataFolder, TheDefaultDataHomeIsMadeForANewAccount)

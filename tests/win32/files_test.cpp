@@ -466,10 +466,10 @@ TEST_F(Files, ExistenceTests)
     }
 
     String reason;
-    EXPECT_TRUE(IsOwnFolder(folder, reason));
-    EXPECT_FALSE(IsOwnFolder(Path, reason));
+    EXPECT_TRUE(HoldOwnFolder(folder, reason));
+    EXPECT_FALSE(HoldOwnFolder(Path, reason));
     EXPECT_EQ(reason, SystemErrorText(ERROR_DIRECTORY));
-    EXPECT_FALSE(IsOwnFolder(missing, reason));
+    EXPECT_FALSE(HoldOwnFolder(missing, reason));
     EXPECT_EQ(reason, SystemErrorText(ERROR_FILE_NOT_FOUND));
 }
 

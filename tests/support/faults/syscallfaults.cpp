@@ -48,6 +48,15 @@ TBytes PathOf(int fd)
     return length > 0 ? TBytes(path, std::size_t(length)) : TBytes();
 }
 
+// The path that an *at call names: the name itself from the current folder or
+// the root, else the folder's path and the name.
+TBytes PathAt(int folder, const char *name)
+{
+    if (folder == AT_FDCWD || name[0] == '/')
+        return name;
+    return PathOf(folder) + '/' + name;
+}
+
 // Carries the call out or not, as the fault says, and reports its error.
 template <class TCall> int Fail(const TCall &call)
 {
@@ -87,19 +96,21 @@ TNfsLockRule::~TNfsLockRule()
 }
 
 // The C library's calls, made straight to the kernel.
-extern "C" int unlink(const char *name) noexcept
+extern "C" int unlinkat(int folder, const char *name, int flags) noexcept
 {
-    const auto call = [name] { return int(::syscall(SYS_unlinkat, AT_FDCWD, name, 0)); };
-    return Meets(TFaultedCall::Unlink, name) ? Fail(call) : call();
+    const auto call = [=] { return int(::syscall(SYS_unlinkat, folder, name, flags)); };
+    return Meets(TFaultedCall::Unlink, PathAt(folder, name)) ? Fail(call) : call();
 }
 
-extern "C" int rename(const char *from, const char *to) noexcept
+extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) noexcept
 {
-    const auto call = [from, to] {
-        return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+    const auto call = [=] {
+        return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0));
     };
-    return Meets(TFaultedCall::Rename, from) || Meets(TFaultedCall::Rename, to) ? Fail(call)
-                                                                                : call();
+    return Meets(TFaultedCall::Rename, PathAt(fromFolder, from)) ||
+                   Meets(TFaultedCall::Rename, PathAt(toFolder, to))
+               ? Fail(call)
+               : call();
 }
 
 extern "C" int flock(int fd, int operation) noexcept

@@ -1,6 +1,6 @@
 // System calls that fail on purpose, as a faulty or remote file system makes
 // them fail. The test executables that link syscallfaults.cpp carry their own
-// unlink, rename and flock, which stand in front of the C library's and pass
+// unlinkat, renameat and flock, which stand in front of the C library's and pass
 // through every call that no fault is set for.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 enum class TFaultedCall { Unlink, Rename, Flock };
 
-// While it lives, the next call on the path (for rename: from or to the path;
+// While it lives, the next call on the path (for a rename: from or to the path;
 // for flock: on a descriptor of the path) fails with the error. When carriedOut,
 // the call takes effect first and only its answer is false, as with an NFS
 // request that the server carried out and answered again when it was sent again.
