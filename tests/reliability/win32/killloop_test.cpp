@@ -519,18 +519,21 @@ protected:
 
     void KillLoop(TScene &scene)
     {
-        // The operation's time when nothing ends it; kills fall in that time
-        // and a quarter beyond it, so that some runs end by themselves.
-        long long window = 0;
+        // The operation's time when nothing ends it (the middle of three runs:
+        // one slow sync must not stretch it); kills fall in that time and a
+        // quarter beyond it, so that some runs end by themselves.
+        std::vector<long long> times;
         for (int i = 0; i < 3; ++i) {
             const TRun run = Complete(scene);
             ASSERT_FALSE(run.Killed);
             ASSERT_TRUE(run.Has("elapsed")) << "the driver reported no time";
-            window = std::max(window, std::atoll(run.First("elapsed").c_str()));
+            times.push_back(std::atoll(run.First("elapsed").c_str()));
         }
         ASSERT_TRUE(Violations.empty()) << Violations.front();
         Outcomes.clear();
-        window = window * 5 / 4 + 1;
+        std::sort(times.begin(), times.end());
+        const auto spanOf = [](long long elapsed) { return elapsed * 5 / 4 + 1; };
+        long long window = spanOf(times[1]);
 
         int kills = 0, completed = 0, tempsLeft = 0;
         while (kills < KillsPerScene) {
@@ -538,6 +541,9 @@ protected:
             scene.Set();
             const TRun run = Driver.Run(scene.Arguments(), nullptr, delay);
             (run.Killed ? kills : completed) += 1;
+            // A run that ended by itself tells the operation's time again.
+            if (!run.Killed && run.Has("elapsed"))
+                window = std::min(window, spanOf(std::atoll(run.First("elapsed").c_str())));
             Record(scene.Judge(run, nullptr, tempsLeft),
                    std::string(run.Killed ? "killed" : "not killed") + " at " +
                        std::to_string(delay) + " us of " + std::to_string(window),
