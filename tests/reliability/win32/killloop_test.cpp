@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/files.h"
@@ -232,6 +233,8 @@ public:
     virtual std::vector<String> Arguments() const = 0;
     // The files the operation works on, other than the two of the data folder.
     virtual void SetFiles() {}
+    // Lets go of what SetFiles holds open: after the run, before the next start.
+    virtual void CloseFiles() const {}
     // The operation's own checks after a run and the next start.
     virtual void Check(const TRun &run, const TFault *fault, TVerdict &verdict) const = 0;
 
@@ -246,6 +249,7 @@ public:
     // After a run: the next start, then every check.
     TVerdict Judge(const TRun &run, const TFault *fault, int &tempsLeft) const
     {
+        CloseFiles();
         TVerdict verdict;
         const auto leftovers = [&] {
             std::vector<String> names = FolderEntries(DataFolder());
@@ -472,6 +476,31 @@ private:
                                "[Option]\r\nCheck=0\r\n\r\n";
 };
 
+// The same save while another program reads the settings file and shares it
+// for reading, writing and deleting, as a viewer does: the save cannot rename
+// over a file that is open, so it moves the former file aside first. The
+// reader lets go after the run, and the former content is then no more.
+class TSettingsSaveBesideAReader : public TSettingsSave {
+public:
+    ~TSettingsSaveBesideAReader() override { CloseFiles(); }
+    const char *Name() const override { return "settings save beside a reader"; }
+    void SetFiles() override
+    {
+        FReader = ::CreateFileW(PChar(IniPath()), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(FReader, INVALID_HANDLE_VALUE) << "the reader could not open the settings";
+    }
+    void CloseFiles() const override
+    {
+        if (FReader != INVALID_HANDLE_VALUE)
+            ::CloseHandle(std::exchange(FReader, INVALID_HANDLE_VALUE));
+    }
+
+private:
+    mutable HANDLE FReader = INVALID_HANDLE_VALUE;
+};
+
 // A data folder of the test's own in %APPDATA% (the test's Wine prefix is its
 // own), made afresh and removed again; a user's own is never touched.
 class Durability : public testing::Test {
@@ -639,6 +668,12 @@ TEST_F(Durability, LoggedSwapKilledAtRandomMoments)
 TEST_F(Durability, SettingsSaveKilledAtRandomMoments)
 {
     TSettingsSave scene;
+    KillLoop(scene);
+}
+
+TEST_F(Durability, SettingsSaveBesideAReaderKilledAtRandomMoments)
+{
+    TSettingsSaveBesideAReader scene;
     KillLoop(scene);
 }
 
