@@ -199,20 +199,20 @@ TPlan ReadPlan()
     const char *text = std::getenv("RALVESTO_FAULT");
     if (!text)
         return plan;
-    const std::string spec = text;
-    const std::size_t first = spec.find(':');
-    const std::size_t second = spec.find(':', first + 1);
-    const std::size_t third = spec.find(':', second + 1);
+    const std::string value = text;
+    const std::size_t first = value.find(':');
+    const std::size_t second = value.find(':', first + 1);
+    const std::size_t third = value.find(':', second + 1);
     if (third == std::string::npos)
         return plan;
-    const std::string name = spec.substr(0, first);
+    const std::string name = value.substr(0, first);
     for (std::size_t i = 0; i < std::size(Hooks); ++i) {
         if (name == Hooks[i].Name)
             plan.Function = int(i);
     }
-    plan.Ordinal = std::atol(spec.c_str() + first + 1);
-    plan.Error = DWORD(std::strtoul(spec.c_str() + second + 1, nullptr, 10));
-    plan.Done = spec.substr(third + 1) == "done";
+    plan.Ordinal = std::atol(value.c_str() + first + 1);
+    plan.Error = DWORD(std::strtoul(value.c_str() + second + 1, nullptr, 10));
+    plan.Done = value.substr(third + 1) == "done";
     return plan;
 }
 

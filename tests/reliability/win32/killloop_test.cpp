@@ -70,7 +70,8 @@ struct TFault {
     bool Done = false;
     std::string Call; // the call as the counting run listed it
 
-    std::string Spec() const
+    // The value of RALVESTO_FAULT that asks the driver for this fault.
+    std::string Setting() const
     {
         return Function + ':' + std::to_string(Ordinal) + ':' + std::to_string(Error) + ':' +
                (Done ? "done" : "fail");
@@ -139,7 +140,7 @@ public:
         for (const String &argument : arguments)
             commandLine += u' ' + Quoted(argument);
         ::SetEnvironmentVariableA("RALVESTO_BEGIN", FBeginName.c_str());
-        ::SetEnvironmentVariableA("RALVESTO_FAULT", fault ? fault->Spec().c_str() : nullptr);
+        ::SetEnvironmentVariableA("RALVESTO_FAULT", fault ? fault->Setting().c_str() : nullptr);
         ::ResetEvent(FBegin);
 
         SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
