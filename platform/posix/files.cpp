@@ -560,11 +560,13 @@ bool IsAlreadyExists(int error)
 bool HoldOwnFolder(const String &path, String &reason)
 {
     TBytes name;
+    TBytes key;
     TFd fd;
     struct stat status {};
     if (NativeName(path, name)) {
         // A level that is refused now is no longer reached through an earlier hold.
-        HeldFolders().Release(FolderKey(name));
+        key = FolderKey(name);
+        HeldFolders().Release(key);
         // O_PATH opens the level without following a link, which it then
         // shows itself, and needs no right to read the folder.
         const TAt at = Locate(name);
@@ -581,7 +583,7 @@ bool HoldOwnFolder(const String &path, String &reason)
     else if (status.st_mode & (S_IWGRP | S_IWOTH))
         reason = "他のユーザーが書き込めます";
     else {
-        HeldFolders().Hold(FolderKey(name), std::move(fd));
+        HeldFolders().Hold(key, std::move(fd));
         return true;
     }
     return false;

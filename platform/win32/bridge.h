@@ -15,9 +15,6 @@
 #include "platform/core/messages.h"
 #include "platform/core/winapi.h"
 
-// The density that forms are designed at.
-constexpr UINT DesignDpi = DesignPPI;
-
 // The backend's state of one control, kept from its first window to its
 // destruction (a new window starts from what the last one left).
 class TWindowBridge {

@@ -220,7 +220,7 @@ void TWindowBridge::ScaleChildren(TWinControl &Control, UINT FromDpi, UINT ToDpi
 UINT WindowDpi(HWND Wnd)
 {
     const UINT dpi = Wnd ? GetDpiForWindow(Wnd) : 0;
-    return dpi ? dpi : DesignDpi;
+    return dpi ? dpi : UINT(DesignPPI);
 }
 
 HFONT CreateFontAtDpi(const TFont &Font, UINT Dpi)

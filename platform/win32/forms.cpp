@@ -248,7 +248,7 @@ TCustomForm::TFrame TCustomForm::CurrentFrame() const
         // What the window will have, at the density it is designed for.
         RECT rect{};
         AdjustWindowRectExForDpi(&rect, FormStyle(FBorderStyle), FALSE,
-                                 FormExStyle(FBorderStyle, FFormStyle), DesignDpi);
+                                 FormExStyle(FBorderStyle, FFormStyle), UINT(DesignPPI));
         return {-rect.left, -rect.top, rect.right, rect.bottom};
     }
     const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
@@ -304,12 +304,12 @@ const TFont &TScreen::MenuFont()
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0,
-                                   DesignDpi)) {
+                                   UINT(DesignPPI))) {
         const LOGFONTW &font = metrics.lfMenuFont;
         FMenuFont.SetName(String(font.lfFaceName));
         const int height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
         if (height > 0)
-            FMenuFont.SetSize(MulDiv(height, 72, int(DesignDpi)));
+            FMenuFont.SetSize(MulDiv(height, 72, DesignPPI));
     }
     return FMenuFont;
 }
