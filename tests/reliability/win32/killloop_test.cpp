@@ -31,10 +31,12 @@
 namespace {
 
 constexpr DWORD KillCode = 0xDEAD;
-// Kills per scene: two scenes, 320 kills in all.
+// Kills per scene: three scenes, 480 kills in all.
 constexpr int KillsPerScene = 160;
 // A run that takes longer than this hangs.
 constexpr DWORD HangLimit = 120000;
+// Tries at starting the driver when Wine reports an internal error.
+constexpr int StartAttempts = 5;
 
 const std::string Stamp = "(2024/01/02 03:04:05)";
 const std::string Success = "成功しました" + Stamp;
@@ -158,13 +160,22 @@ public:
         PROCESS_INFORMATION process{};
         std::vector<wchar_t> line(commandLine.Length() + 1);
         std::copy_n(PChar(commandLine), commandLine.Length() + 1, line.data());
-        const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
-                                              nullptr, nullptr, &startup, &process);
+        // Wine now and then fails a start with an internal error when the
+        // machine is busy; a start that fails for another reason is final.
+        BOOL started = FALSE;
+        DWORD error = ERROR_SUCCESS;
+        for (int attempt = 1; attempt <= StartAttempts; ++attempt) {
+            started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                       nullptr, &startup, &process);
+            error = started ? ERROR_SUCCESS : ::GetLastError();
+            if (started || error != ERROR_INTERNAL_ERROR)
+                break;
+            ::Sleep(100 * attempt);
+        }
         ::CloseHandle(writeEnd);
         if (!started) {
             ::CloseHandle(readEnd);
-            throw std::runtime_error("cannot start the driver: error " +
-                                     std::to_string(::GetLastError()));
+            throw std::runtime_error("cannot start the driver: error " + std::to_string(error));
         }
         ::CloseHandle(process.hThread);
         // Read while it runs: a report longer than the pipe's buffer would hold it.
