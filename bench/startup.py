@@ -2,7 +2,9 @@
 """Start-up to the first shown window and peak memory: the real program
 against a bare Qt Widgets window built with the same flags, on the offscreen
 platform. Each run ends at the first exposed window (the probe preloaded with
-LD_PRELOAD). Usage: bench/startup.py [BUILD_DIR] [RUNS]"""
+LD_PRELOAD). With a second build folder, its program runs in the same
+alternation, for a before and after in one run.
+Usage: bench/startup.py [BUILD_DIR] [RUNS] [OTHER_BUILD_DIR]"""
 
 import os
 import statistics
@@ -17,6 +19,8 @@ programs = {
     "ralvesto": os.path.join(build, "ralvesto"),
     "bare window": os.path.join(build, "bench", "bench_startup_bare"),
 }
+if len(sys.argv) > 3:
+    programs["other build"] = os.path.join(os.path.abspath(sys.argv[3]), "ralvesto")
 probe = os.path.join(build, "bench", "libralvesto_startprobe.so")
 
 
@@ -50,6 +54,9 @@ for name, samples in results.items():
     wall, cpu, mib = medians[name]
     print(f"{name:12} start-up {wall:6.1f} ms (CPU {cpu:6.1f} ms)   peak memory {mib:5.1f} MiB"
           f"   (medians of {runs})")
-app, bare = medians["ralvesto"], medians["bare window"]
-print(f"ratio        start-up {app[0] / bare[0]:.3f}    (CPU {app[1] / bare[1]:.3f})"
-      f"      peak memory {app[2] / bare[2]:.3f}")
+bare = medians["bare window"]
+for name in programs:
+    if name != "bare window":
+        app = medians[name]
+        print(f"ratio of {name}: start-up {app[0] / bare[0]:.3f}    (CPU {app[1] / bare[1]:.3f})"
+              f"      peak memory {app[2] / bare[2]:.3f}")
