@@ -143,7 +143,7 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
 #ifndef _WIN32
 // A drive letter names no volume on Linux, not even when the current folder
 // holds a folder whose name is the letter's root. Windows asks its real drives
-// (tests/win32/tolvik).
+// (tests/tolvik/win32).
 TEST_F(DriveAndFile, ADriveLetterIsNeverReady)
 {
     const String former = CurrentFolder();
