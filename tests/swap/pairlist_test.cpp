@@ -57,37 +57,6 @@ TEST_F(PairListTest, DroppingAListedFileAgainKeepsTheOrderButRecomputes)
     EXPECT_TRUE(LinesOf(FPreviewList).empty());
 }
 
-#ifdef _WIN32
-// Windows names ignore letter case: another spelling of a listed file is that
-// file, not a second one.
-TEST_F(PairListTest, PathsAreComparedWithoutCaseSoOtherLetterCaseIsTheSameFile)
-{
-    const String lower = FDir.MakeFile("report.txt");
-    Drop({lower});
-    Drop({Path("REPORT.TXT")});
-
-    EXPECT_EQ(LinesOf(FPairList), std::vector<String>{lower});
-    EXPECT_FALSE(FView.Execute);
-}
-#else
-// Linux's names keep letter case apart.
-TEST_F(PairListTest, PathsAreComparedExactlySoOtherLetterCaseIsAnotherFile)
-{
-    const String lower = FDir.MakeFile("report.txt", "lower");
-    const String upper = FDir.MakeFile("Report.txt", "upper");
-    Drop({lower});
-    Drop({upper});
-
-    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{upper, lower}));
-    EXPECT_TRUE(FView.Execute);
-    EXPECT_EQ(LinesOf(FPreviewList), (std::vector<String>{lower, upper}));
-
-    // Other letter case naming no file at all is not taken.
-    Drop({Path("REPORT.txt")});
-    EXPECT_EQ(LinesOf(FPairList), (std::vector<String>{upper, lower}));
-}
-#endif
-
 TEST_F(PairListTest, TwoDroppedTogetherReplaceThePairSecondOnTop)
 {
     const String a = FDir.MakeFile("a.txt");

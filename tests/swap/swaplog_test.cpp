@@ -11,65 +11,10 @@
 #include "swap/swaplog.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/systemerrors.h"
-#include "tests/swap/swapfixture.h"
+#include "tests/swap/swaplogfixture.h"
 #include "tolvik/tolvik.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-
-#include "tests/support/posixfiles.h"
-#include "tests/support/unprivileged.h"
-#endif
-
 namespace {
-
-const TBytes Bom = "\xEF\xBB\xBF";
-
-class SwapLogTest : public SwapTest {
-protected:
-    void SetUp() override
-    {
-        SwapTest::SetUp();
-        FSavedDataPath = UserDataPath;
-        UserDataPath = FDir.MakeFolder("data") + PathDelimiter();
-        FView.Log = true;
-        // The result line reads the clock first, the log entry second.
-        SetClockReadings({FirstTime, {2024, 3, 5, 14, 7, 10, 0}, {2024, 3, 5, 14, 7, 11, 0}});
-    }
-
-    void TearDown() override
-    {
-        SetLogLockWait(LogLockTimeout);
-        UserDataPath = FSavedDataPath;
-        SwapTest::TearDown();
-    }
-
-    String LogPath() const { return UserDataPath + "Ralvesto.log"; }
-
-    // Two files whose swap leaves neither old path, so that Execute would turn
-    // off: a.txt in folder0 and b.doc in folder1 (each empty or ending in '/').
-    void PairTwoFiles(const String &folder0, const String &folder1)
-    {
-        FA = FDir.MakeFile(folder0 + "a.txt");
-        FB = FDir.MakeFile(folder1 + "b.doc");
-        FNewA = Path(folder0 + "b.txt");
-        FNewB = Path(folder1 + "a.doc");
-        Pair(FA, FB);
-        ASSERT_TRUE(FView.Execute);
-    }
-    void PairTwoFiles(const String &folder = String()) { PairTwoFiles(folder, folder); }
-
-    TBytes Entry(const char *stamp) const
-    {
-        return Utf8("(" + String(stamp) + ")\r\n" + FA + " -> " + FNewA + "\r\n" + FB + " -> " +
-                    FNewB + "\r\n\r\n");
-    }
-
-    String FA, FB, FNewA, FNewB;
-
-private:
-    String FSavedDataPath;
-};
 
 TEST_F(SwapLogTest, FirstEntryOfANewLogIsExactlyFourLines)
 {
@@ -267,59 +212,5 @@ TEST_F(SwapLogTest, AFolderLockThatIsNeverReleasedEndsTheWaitWithAnError)
     EXPECT_EQ(FPreviewList[2], "成功しました(2024/03/05 14:07:09)");
     EXPECT_TRUE(FView.Execute);
 }
-
-#ifndef _WIN32
-// Linux's mode bits make the folders that cannot be synced. Renames that are
-// not synced could vanish in a power cut while the log claims them. Each
-// renamed file's folder is synced before the entry is written; a folder that
-// can be neither opened nor synced through its file fails the click with a
-// write error after the result line, and nothing is logged.
-TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
-{
-    const struct {
-        const char *name;
-        const char *folder0, *folder1;
-        bool log;
-    } cases[] = {
-        {"file 0's folder", "closed/", "open/", true},
-        {"file 1's folder", "open/", "closed/", true},
-        // The renames are synced whether or not they are logged.
-        {"one folder, log off", "closed/", "closed/", false},
-    };
-    // The click runs as "nobody" when the test runs as root: it reaches both
-    // folders and renames in them, and could write the log.
-    SetMode(FDir.Path(), 0711);
-    SetMode(UserDataPath, 0777);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        SetClockReadings({FirstTime});
-        FView.Log = c.log;
-        SetMode(FDir.MakeFolder("open"), 0777);
-        PairTwoFiles(c.folder0, c.folder1);
-        // Neither the closed folder nor the files can be opened for reading.
-        SetMode(Path("closed"), 0333);
-        SetMode(FA, 0);
-        SetMode(FB, 0);
-        {
-            const TUnprivileged nobody;
-            if (!nobody.Active())
-                GTEST_SKIP() << "root cannot drop its file access here";
-            EXPECT_THROW(FSwap.BtnExecuteClick(), EWriteError);
-        }
-        SetMode(Path("closed"), 0700);
-
-        EXPECT_EQ(Content(FA), "<none>");
-        EXPECT_EQ(Content(FNewA), "x");
-        EXPECT_EQ(Content(FNewB), "x");
-        EXPECT_EQ(FPreviewList[2], "成功しました(2024/03/05 14:07:09)");
-        EXPECT_TRUE(FView.Execute);
-        EXPECT_FALSE(EntryExists(LogPath()));
-        for (const char *folder : {"open", "closed"}) {
-            EmptyFolder(Path(folder));
-            ::rmdir(NativePath(Path(folder)).c_str());
-        }
-    }
-}
-#endif
 
 } // namespace

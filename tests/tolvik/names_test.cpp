@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 #ifndef _WIN32
-#include <sys/stat.h>
-
 #include "platform/core/nativename.h"
 #include "tests/support/posixfiles.h"
 #include "tests/support/rawnames.h"
@@ -12,26 +10,10 @@
 #include "platform/core/files.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
+#include "tests/tolvik/namesfixture.h"
 #include "tolvik/tolvik.h"
 
 namespace {
-
-struct TNameCase {
-    const char16_t *path;
-    const char16_t *baseName;
-};
-
-void CheckBaseNames(TPathStyle style, std::initializer_list<TNameCase> cases)
-{
-    for (const TNameCase &c : cases) {
-        const String path = c.path;
-        SCOPED_TRACE(path);
-        EXPECT_EQ(ExtractBaseName(path, style), String(c.baseName));
-        // The base name and the extension give back the file name.
-        EXPECT_EQ(ExtractBaseName(path, style) + ExtractFileExt(path, style),
-                  ExtractFileName(path, style));
-    }
-}
 
 TEST(ExtractBaseName, WindowsStyle)
 {
@@ -49,25 +31,6 @@ TEST(ExtractBaseName, WindowsStyle)
                                         });
 }
 
-#ifndef _WIN32
-// On Windows the native style is the Windows style above.
-TEST(ExtractBaseName, NativeStyle)
-{
-    CheckBaseNames(TPathStyle::Native, {
-                                           {u"/dir.old/name.tar.gz", u"name.tar"},
-                                           {u"/dir/name", u"name"},
-                                           {u"/dir/name.", u"name"},
-                                           {u"/dir/.profile", u""},
-                                           {u"C:name.txt", u"C:name"},
-                                           {u"name.txt", u"name"},
-                                           {u"/dir/", u""},
-                                           {u"/a.b/c", u"c"},
-                                           {u"/x\\y.z", u"x\\y"},
-                                           {u"", u""},
-                                       });
-}
-#endif
-
 TEST(LastCharPos, FindsTheLastSingleCharacterOrdinally)
 {
     struct Case {
@@ -84,19 +47,6 @@ TEST(LastCharPos, FindsTheLastSingleCharacterOrdinally)
         EXPECT_EQ(LastCharPos(c.sought, c.text), c.position);
     }
 }
-
-class DriveAndFile : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        Before = CurrentFolder();
-        ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
-    }
-    void TearDown() override { SetCurrentFolder(Before); }
-
-    TTempFolder Dir;
-    String Before;
-};
 
 TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
 {
@@ -139,23 +89,6 @@ TEST_F(DriveAndFile, OnlyAbsolutePathsAreReadyAndOnlyFilesExist)
         EXPECT_EQ(FileExistsOnReadyDrive(c.path), c.exists);
     }
 }
-
-#ifndef _WIN32
-// A drive letter names no volume on Linux, not even when the current folder
-// holds a folder whose name is the letter's root. Windows asks its real drives
-// (tests/win32/tolvik).
-TEST_F(DriveAndFile, ADriveLetterIsNeverReady)
-{
-    const String former = CurrentFolder();
-    ASSERT_TRUE(SetCurrentFolder(Dir.Path()));
-    ASSERT_EQ(::mkdir("C:\\", 0700), 0);
-    const bool ready = IsDriveReady("C:\\data.txt");
-    const bool lower = IsDriveReady("c:\\data.txt");
-    ASSERT_TRUE(SetCurrentFolder(former));
-    EXPECT_FALSE(ready);
-    EXPECT_FALSE(lower);
-}
-#endif
 
 TEST_F(DriveAndFile, ExtremeNamesGiveAnswersNotCrashes)
 {

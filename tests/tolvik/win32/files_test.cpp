@@ -5,6 +5,7 @@
 #include "platform/core/winapi.h"
 #include "tests/support/heldfile.h"
 #include "tests/support/tempfolder.h"
+#include "tests/tolvik/textfilefixture.h"
 #include "tolvik/tolvik.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(Drives, ReadyByTheFirstCharacter)
 
 // The log's way: load, add, save; a file that another program holds is left
 // alone, and loaded again once it is free.
-TEST(TextFile, AppendsAndLeavesAHeldFileAlone)
+TEST_F(TextFile, AppendsAndLeavesAHeldFileAlone)
 {
     const TTempFolder dir;
     const String path = dir.Path("Ralvesto.log");
@@ -90,7 +91,7 @@ TEST(TextFile, AppendsAndLeavesAHeldFileAlone)
 // grants: only a holder that would keep the save from replacing the file
 // (denying to share writing or deleting) keeps the entry out, silently. A log
 // viewer shares all three.
-TEST(TextFile, AppendsBesideAHolderThatSharesWritingAndDeleting)
+TEST_F(TextFile, AppendsBesideAHolderThatSharesWritingAndDeleting)
 {
     const struct {
         const char *Name;

@@ -1,5 +1,5 @@
 // The data folder on Linux: XDG's data home, private modes and owners. On
-// Windows the folder is the shell's %APPDATA% (tests/win32/tolvik).
+// Windows the folder is the shell's %APPDATA% (tests/tolvik/win32).
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
