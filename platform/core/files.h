@@ -111,6 +111,10 @@ public:
     int Error() const { return FError; }
 
 private:
+    // The system's side: one try without waiting. True when the lock is taken;
+    // otherwise sets the error and whether another holder kept the lock.
+    bool TryLock(const String &path, bool exclusive);
+
     // A descriptor, or a HANDLE on Windows.
     std::intptr_t FHandle = -1;
     int FError = 0;
