@@ -769,7 +769,7 @@ void SyncFolderOf(const String &path)
     SyncFolder(entry.Folder.Get(), file.Get());
 }
 
-bool TFileLock::TryLock(const String &path, bool exclusive)
+bool TFileLock::TryLock(const String &path)
 {
     TAt at;
     if (!Locate(path, at)) {
@@ -777,8 +777,7 @@ bool TFileLock::TryLock(const String &path, bool exclusive)
         return false;
     }
     // flock cannot wait for a limited time: the lock is taken without waiting.
-    FHandle =
-        OpenLocked(at, O_RDONLY | O_NONBLOCK, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB).Release();
+    FHandle = OpenLocked(at, O_RDONLY | O_NONBLOCK, LOCK_EX | LOCK_NB).Release();
     if (FHandle >= 0)
         return true;
     FError = errno;

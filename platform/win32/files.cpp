@@ -391,14 +391,14 @@ void SyncFolderOf(const String &path)
     }
 }
 
-bool TFileLock::TryLock(const String &path, bool exclusive)
+bool TFileLock::TryLock(const String &path)
 {
-    // An exclusive lock shares nothing, a shared one reading alone. A folder is
-    // shared for writing besides: a rename inside it opens it for writing.
+    // A file shares nothing. A folder shares writing: a rename inside it opens
+    // it for writing.
     const DWORD attributes = Attributes(path);
     const bool folder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    const DWORD share = (exclusive ? 0 : FILE_SHARE_READ) | (folder ? FILE_SHARE_WRITE : 0);
+    const DWORD share = folder ? FILE_SHARE_WRITE : 0;
     THandle handle = Open(path, GENERIC_READ, share, FILE_FLAG_BACKUP_SEMANTICS);
     if (handle) {
         FHandle = reinterpret_cast<std::intptr_t>(handle.Release());
