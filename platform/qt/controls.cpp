@@ -83,12 +83,12 @@ private:
     TWinControl *FControl;
 };
 
-// --- TWinControl ------------------------------------------------------------
-
 void std::default_delete<TWindowBridge>::operator()(TWindowBridge *Bridge) const
 {
     delete Bridge;
 }
+
+// --- TWinControl ------------------------------------------------------------
 
 void TWindowBridge::Attach(TWinControl *Control, QWidget *Window)
 {
