@@ -30,7 +30,7 @@ bool WriteSwapLogEntry(const String &oldPath0, const String &newPath0, const Str
     // Waits for another copy of the program that is between its own load and
     // save, but not for a holder that never lets go. A folder that cannot be
     // locked for another reason (it has vanished) is left to the save to report.
-    const TFileLock folderLock(UserDataPath, true, LogLockWait);
+    const TFileLock folderLock(UserDataPath, LogLockWait);
     if (folderLock.Busy())
         throw EFOpenError(path, SystemErrorText(folderLock.Error()));
 

@@ -57,9 +57,7 @@ public:
     // a character above ".".
     void ShowException(const Exception &E);
 
-    TExceptionEvent OnException() const { return FOnException; }
     void SetOnException(TExceptionEvent Value) { FOnException = Value; }
-    TErrorBoxEvent OnErrorBox() const { return FOnErrorBox; }
     void SetOnErrorBox(TErrorBoxEvent Value) { FOnErrorBox = Value; }
 
 protected:

@@ -71,13 +71,6 @@ void TControl::SetEnabled(bool Value)
     EnabledChanged();
 }
 
-void TControl::SetParentFont(bool Value)
-{
-    FParentFont = Value;
-    if (FParentFont && FParent)
-        ParentFontChanged();
-}
-
 void TControl::FontChange(TObject *)
 {
     if (!FTakingParentFont)
@@ -103,6 +96,16 @@ void TControl::WndProc(TMessage &) {}
 
 // --- TWinControl ------------------------------------------------------------
 
+TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl()
+{
+    DestroyHandle();
+    // Each child takes itself off the list as it goes.
+    while (!FControls.empty())
+        delete FControls.back();
+}
+
 void TWinControl::SetParent(TWinControl *AParent)
 {
     if (AParent == Parent())
@@ -112,6 +115,20 @@ void TWinControl::SetParent(TWinControl *AParent)
     TControl::SetParent(AParent);
     if (AParent && AParent->HandleAllocated())
         HandleNeeded();
+}
+
+void TWinControl::CreateHandle()
+{
+    CreateWnd();
+    CreateChildHandles();
+}
+
+void TWinControl::DestroyHandle()
+{
+    if (!FHandle)
+        return;
+    DestroyChildHandles();
+    DestroyWnd();
 }
 
 HWND TWinControl::Handle()
@@ -209,14 +226,6 @@ void TWinControl::Realign()
             }
         }
     }
-}
-
-int TWinControl::TabOrder() const
-{
-    if (!Parent())
-        return -1;
-    const auto &list = Parent()->FTabList;
-    return int(std::find(list.begin(), list.end(), this) - list.begin());
 }
 
 void TWinControl::SetTabOrder(int Value)

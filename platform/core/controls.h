@@ -13,6 +13,10 @@
 class TWinControl;
 // The GUI backend's side of a window.
 class TWindowBridge;
+// The backend frees its side, where that side is a complete type.
+template <> struct std::default_delete<TWindowBridge> {
+    void operator()(TWindowBridge *Bridge) const;
+};
 
 // The edge of the parent's client area that a control keeps to. The parent
 // places its aligned children whenever its size changes: bottom first, then
@@ -36,7 +40,6 @@ public:
     void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
     void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
     void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
-    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
     // Does nothing when nothing changes. A new size realigns the children and
     // raises the control's resize handling; any change realigns the parent.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
@@ -51,7 +54,6 @@ public:
     TFont &Font() { return FFont; }
     const TFont &Font() const { return FFont; }
     bool ParentFont() const { return FParentFont; }
-    void SetParentFont(bool Value);
 
     // The head of the message chain. Reading gives the present method, writing
     // replaces it; the control's own WndProc is the end of the chain.
@@ -129,7 +131,6 @@ public:
 
     // The place among the parent's windowed children that the keyboard focus
     // visits: 0 first. Setting it moves the others up or down.
-    int TabOrder() const;
     void SetTabOrder(int Value);
 
 protected:
@@ -153,6 +154,9 @@ private:
     friend class TWindowBridge;
 
     void CreateHandle();
+    // The backend's side: the window goes, and its chain gets WM_DESTROY as
+    // the last message.
+    void DestroyWnd();
     // The children's windows, made after this one's (then the tab chain is
     // set), or destroyed before it.
     void CreateChildHandles();

@@ -89,16 +89,15 @@ void RemoveStaleSaveFiles(const String &folder);
 // system can. Raises EWriteError when nothing could be synced.
 void SyncFolderOf(const String &path);
 
-// A lock on a file or folder, held while the object lives: on Windows an open
-// handle whose share modes keep others out (an exclusive lock shares nothing,
-// a shared one reading; a folder also shares writing, so that saves inside it
-// go on, but cannot be listed while it is held exclusively), on Linux an
-// advisory lock (flock).
+// An exclusive lock on a file or folder, held while the object lives: on
+// Windows an open handle whose share modes keep others out (a file shares
+// nothing; a folder shares writing, so that saves inside it go on, but cannot
+// be listed while it is held), on Linux an advisory lock (flock).
 class TFileLock {
 public:
     // Waits no longer than the timeout for other holders to let go; without
     // one, tries once.
-    TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout = {});
+    explicit TFileLock(const String &path, std::chrono::milliseconds timeout = {});
     ~TFileLock();
     TFileLock(const TFileLock &) = delete;
     TFileLock &operator=(const TFileLock &) = delete;
@@ -111,6 +110,10 @@ public:
     int Error() const { return FError; }
 
 private:
+    // The system's side: one try without waiting. True when the lock is taken;
+    // otherwise sets the error and whether another holder kept the lock.
+    bool TryLock(const String &path);
+
     // A descriptor, or a HANDLE on Windows.
     std::intptr_t FHandle = -1;
     int FError = 0;

@@ -14,7 +14,6 @@ public:
     // Takes the other font's name and size, with one OnChange.
     void Assign(const TFont &Source);
 
-    TNotifyEvent OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent Value) { FOnChange = Value; }
 
 private:

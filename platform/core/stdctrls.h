@@ -30,6 +30,9 @@ private:
     // The backend raises the user's clicks.
     friend class TWindowBridge;
 
+    // The backend's side: the window shows the caption.
+    void UpdateCaption();
+
     String FCaption;
     TNotifyEvent FOnClick;
 };
@@ -55,6 +58,9 @@ protected:
     void CreateWnd() override;
 
 private:
+    // The backend's side: the window shows the state.
+    void UpdateChecked();
+
     bool FChecked = false;
 };
 
@@ -75,7 +81,6 @@ public:
     // Measures text in the list's font.
     const TCanvas &Canvas() const { return FCanvas; }
     // What a screen reader calls the list.
-    const String &AccessibleName() const { return FAccessibleName; }
     void SetAccessibleName(const String &Value);
 
     // Raised when the user changes the selection with the mouse or the keys,
@@ -119,6 +124,10 @@ private:
     };
 
     void SelectionChanged();
+    // The backend's side: the window selects the row, or no row for -1; and
+    // it takes the name.
+    void SelectRow(int Row);
+    void UpdateAccessibleName();
 
     TListBoxStrings FItems{*this};
     TCanvas FCanvas{Font()};

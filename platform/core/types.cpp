@@ -48,6 +48,16 @@ String IntToStr(long long value)
     return String(std::to_string(value).c_str());
 }
 
+String AnsiUpperCase(const String &text)
+{
+    return MapCase(text, true);
+}
+
+String AnsiLowerCase(const String &text)
+{
+    return MapCase(text, false);
+}
+
 std::ostream &operator<<(std::ostream &out, const String &text)
 {
     return out << Utf8(text);

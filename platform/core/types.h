@@ -96,6 +96,9 @@ String IntToStr(long long value);
 String AnsiUpperCase(const String &text);
 // The lower-case form by the user's locale.
 String AnsiLowerCase(const String &text);
+// The system's side of both: the text in upper or lower case by the user's
+// locale.
+String MapCase(const String &text, bool upper);
 
 // Writes the text as UTF-8 (test output, diagnostics).
 std::ostream &operator<<(std::ostream &out, const String &text);

@@ -1,6 +1,5 @@
 #include "platform/core/files.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -16,7 +15,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -700,11 +698,6 @@ bool ProbeExclusive(const String &path)
     throw EFCreateError(path, SystemErrorText(errno));
 }
 
-void WriteFileAtomic(const String &path, TByteView bytes)
-{
-    WriteFileAtomic(path, [&](const TByteSink &sink) { sink(bytes); });
-}
-
 void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
 {
     TAt at;
@@ -776,31 +769,20 @@ void SyncFolderOf(const String &path)
     SyncFolder(entry.Folder.Get(), file.Get());
 }
 
-TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout)
+bool TFileLock::TryLock(const String &path)
 {
-    using Clock = std::chrono::steady_clock;
     TAt at;
     if (!Locate(path, at)) {
         FError = ENOENT;
-        return;
+        return false;
     }
-    // flock cannot wait for a limited time, so the lock is tried again and again.
-    constexpr std::chrono::milliseconds PollInterval{10};
-    const Clock::time_point deadline = Clock::now() + timeout;
-    for (;;) {
-        FHandle = OpenLocked(at, O_RDONLY | O_NONBLOCK, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB)
-                      .Release();
-        if (FHandle >= 0)
-            return;
-        const int error = errno;
-        const Clock::duration left = deadline - Clock::now();
-        if (error != EWOULDBLOCK || left <= Clock::duration::zero()) {
-            FError = error;
-            FBusy = error == EWOULDBLOCK;
-            return;
-        }
-        std::this_thread::sleep_for(std::min<Clock::duration>(left, PollInterval));
-    }
+    // flock cannot wait for a limited time: the lock is taken without waiting.
+    FHandle = OpenLocked(at, O_RDONLY | O_NONBLOCK, LOCK_EX | LOCK_NB).Release();
+    if (FHandle >= 0)
+        return true;
+    FError = errno;
+    FBusy = FError == EWOULDBLOCK;
+    return false;
 }
 
 TFileLock::~TFileLock()

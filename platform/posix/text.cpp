@@ -135,7 +135,9 @@ private:
     locale_t FLocale;
 };
 
-// Upper or lower case by code point.
+} // namespace
+
+// By code point.
 String MapCase(const String &text, bool upper)
 {
     const TUserCtype ctype;
@@ -156,8 +158,6 @@ String MapCase(const String &text, bool upper)
     }
     return String(std::move(result));
 }
-
-} // namespace
 
 int SystemCodePage()
 {
@@ -200,16 +200,6 @@ String CodePageString(TByteView bytes, int codePage)
         --left;
     }
     return String(reinterpret_cast<const char16_t *>(units.data()), int(units.size() / 2));
-}
-
-String AnsiUpperCase(const String &text)
-{
-    return MapCase(text, true);
-}
-
-String AnsiLowerCase(const String &text)
-{
-    return MapCase(text, false);
 }
 
 int LastSystemError()

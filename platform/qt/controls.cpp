@@ -83,17 +83,12 @@ private:
     TWinControl *FControl;
 };
 
-// --- TWinControl ------------------------------------------------------------
-
-TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner) {}
-
-TWinControl::~TWinControl()
+void std::default_delete<TWindowBridge>::operator()(TWindowBridge *Bridge) const
 {
-    DestroyHandle();
-    // Each child takes itself off the list as it goes.
-    while (!FControls.empty())
-        delete FControls.back();
+    delete Bridge;
 }
+
+// --- TWinControl ------------------------------------------------------------
 
 void TWindowBridge::Attach(TWinControl *Control, QWidget *Window)
 {
@@ -122,6 +117,8 @@ QWidget *TWindowBridge::Widget(const TWinControl *Control)
 void AttachWindow(TWinControl *Control, QWidget *Widget)
 {
     TWindowBridge::Attach(Control, Widget);
+    TMessage message{WM_CREATE, 0, 0, 0};
+    Dispatch(Control, message);
 }
 
 QWidget *WindowWidget(const TWinControl *Control)
@@ -134,20 +131,8 @@ QWidget *ParentWindowWidget(const TWinControl *Control)
     return Control->Parent() ? WindowWidget(Control->Parent()) : nullptr;
 }
 
-void TWinControl::CreateHandle()
+void TWinControl::DestroyWnd()
 {
-    CreateWnd();
-    TMessage message{WM_CREATE, 0, 0, 0};
-    Dispatch(this, message);
-
-    CreateChildHandles();
-}
-
-void TWinControl::DestroyHandle()
-{
-    if (!FHandle)
-        return;
-    DestroyChildHandles();
     TMessage message{WM_DESTROY, 0, 0, 0};
     Dispatch(this, message);
 

@@ -77,11 +77,9 @@ TListWidget *ListWidget(TWinControl &control)
 
 // --- TButtonControl ---------------------------------------------------------
 
-void TButtonControl::SetCaption(const String &Value)
+void TButtonControl::UpdateCaption()
 {
-    FCaption = Value;
-    if (HandleAllocated())
-        static_cast<QAbstractButton *>(WindowWidget(this))->setText(QtString(FCaption));
+    static_cast<QAbstractButton *>(WindowWidget(this))->setText(QtString(FCaption));
 }
 
 void TButton::CreateWnd()
@@ -93,11 +91,9 @@ void TButton::CreateWnd()
     AttachWindow(this, button);
 }
 
-void TCheckBox::SetChecked(bool Value)
+void TCheckBox::UpdateChecked()
 {
-    FChecked = Value;
-    if (HandleAllocated())
-        static_cast<QCheckBox *>(WindowWidget(this))->setChecked(FChecked);
+    static_cast<QCheckBox *>(WindowWidget(this))->setChecked(FChecked);
 }
 
 void TCheckBox::CreateWnd()
@@ -110,13 +106,6 @@ void TCheckBox::CreateWnd()
 }
 
 // --- TListBox ---------------------------------------------------------------
-
-TListBox::TListBox(TComponent *AOwner) : TWinControl(AOwner) {}
-
-TListBox::~TListBox()
-{
-    DestroyHandle();
-}
 
 int TListBox::TListBoxStrings::Count() const
 {
@@ -154,25 +143,20 @@ int TListBox::ItemIndex()
     return current && current->isSelected() ? list->currentRow() : -1;
 }
 
-void TListBox::SetItemIndex(int Value)
+void TListBox::SelectRow(int Row)
 {
-    if (Value == ItemIndex())
-        return;
-    const TProgramChange change(*this);
     TListWidget *list = ListWidget(*this);
-    if (Value >= 0 && Value < list->count()) {
-        list->setCurrentRow(Value, QItemSelectionModel::ClearAndSelect);
+    if (Row >= 0) {
+        list->setCurrentRow(Row, QItemSelectionModel::ClearAndSelect);
     } else {
         list->clearSelection();
         list->setCurrentItem(nullptr);
     }
 }
 
-void TListBox::SetAccessibleName(const String &Value)
+void TListBox::UpdateAccessibleName()
 {
-    FAccessibleName = Value;
-    if (HandleAllocated())
-        WindowWidget(this)->setAccessibleName(QtString(FAccessibleName));
+    WindowWidget(this)->setAccessibleName(QtString(FAccessibleName));
 }
 
 void TListBox::CreateWnd()

@@ -56,6 +56,11 @@ TWindowBridge::~TWindowBridge()
         DeleteObject(FFont);
 }
 
+void std::default_delete<TWindowBridge>::operator()(TWindowBridge *Bridge) const
+{
+    delete Bridge;
+}
+
 TWindowBridge &TWindowBridge::Of(TWinControl &Control)
 {
     if (!Control.FBridge)
@@ -238,27 +243,8 @@ HFONT CreateFontAtDpi(const TFont &Font, UINT Dpi)
 
 // --- TWinControl ------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner) {}
-
-TWinControl::~TWinControl()
+void TWinControl::DestroyWnd()
 {
-    DestroyHandle();
-    // Each child takes itself off the list as it goes.
-    while (!FControls.empty())
-        delete FControls.back();
-}
-
-void TWinControl::CreateHandle()
-{
-    CreateWnd();
-    CreateChildHandles();
-}
-
-void TWinControl::DestroyHandle()
-{
-    if (!FHandle)
-        return;
-    DestroyChildHandles();
     FBridge->Destroy();
 }
 

@@ -4,7 +4,7 @@
 // names, whatever its length and its last characters.
 #include "platform/core/files.h"
 
-#include <thread>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -323,11 +323,6 @@ bool ProbeExclusive(const String &path)
     return ::GetLastError() == ERROR_ACCESS_DENIED && FileExists(path);
 }
 
-void WriteFileAtomic(const String &path, TByteView bytes)
-{
-    WriteFileAtomic(path, [&](const TByteSink &sink) { sink(bytes); });
-}
-
 void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
 {
     // First what a killed save left, which may be the former file itself.
@@ -396,33 +391,23 @@ void SyncFolderOf(const String &path)
     }
 }
 
-TFileLock::TFileLock(const String &path, bool exclusive, std::chrono::milliseconds timeout)
+bool TFileLock::TryLock(const String &path)
 {
-    using Clock = std::chrono::steady_clock;
-    // An exclusive lock shares nothing, a shared one reading alone. A folder is
-    // shared for writing besides: a rename inside it opens it for writing.
+    // A file shares nothing. A folder shares writing: a rename inside it opens
+    // it for writing.
     const DWORD attributes = Attributes(path);
     const bool folder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    const DWORD share = (exclusive ? 0 : FILE_SHARE_READ) | (folder ? FILE_SHARE_WRITE : 0);
-    constexpr std::chrono::milliseconds PollInterval{10};
-    const Clock::time_point deadline = Clock::now() + timeout;
-    for (;;) {
-        THandle handle = Open(path, GENERIC_READ, share, FILE_FLAG_BACKUP_SEMANTICS);
-        if (handle) {
-            FHandle = reinterpret_cast<std::intptr_t>(handle.Release());
-            return;
-        }
-        const DWORD error = ::GetLastError();
-        const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-        const Clock::duration left = deadline - Clock::now();
-        if (!busy || left <= Clock::duration::zero()) {
-            FError = int(error);
-            FBusy = busy;
-            return;
-        }
-        std::this_thread::sleep_for(std::min<Clock::duration>(left, PollInterval));
+    const DWORD share = folder ? FILE_SHARE_WRITE : 0;
+    THandle handle = Open(path, GENERIC_READ, share, FILE_FLAG_BACKUP_SEMANTICS);
+    if (handle) {
+        FHandle = reinterpret_cast<std::intptr_t>(handle.Release());
+        return true;
     }
+    const DWORD error = ::GetLastError();
+    FError = int(error);
+    FBusy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    return false;
 }
 
 TFileLock::~TFileLock()

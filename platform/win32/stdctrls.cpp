@@ -13,11 +13,9 @@ LRESULT Send(TWinControl &Control, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 
 
 // --- TButtonControl ---------------------------------------------------------
 
-void TButtonControl::SetCaption(const String &Value)
+void TButtonControl::UpdateCaption()
 {
-    FCaption = Value;
-    if (HandleAllocated())
-        SetWindowTextW(Handle(), PChar(FCaption));
+    SetWindowTextW(Handle(), PChar(FCaption));
 }
 
 void TButton::CreateWnd()
@@ -26,11 +24,9 @@ void TButton::CreateWnd()
                                        WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0);
 }
 
-void TCheckBox::SetChecked(bool Value)
+void TCheckBox::UpdateChecked()
 {
-    FChecked = Value;
-    if (HandleAllocated())
-        Send(*this, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED);
+    Send(*this, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void TCheckBox::CreateWnd()
@@ -41,13 +37,6 @@ void TCheckBox::CreateWnd()
 }
 
 // --- TListBox ---------------------------------------------------------------
-
-TListBox::TListBox(TComponent *AOwner) : TWinControl(AOwner) {}
-
-TListBox::~TListBox()
-{
-    DestroyHandle();
-}
 
 int TListBox::TListBoxStrings::Count() const
 {
@@ -89,21 +78,15 @@ int TListBox::ItemIndex()
     return index == LB_ERR ? -1 : int(index);
 }
 
-void TListBox::SetItemIndex(int Value)
+void TListBox::SelectRow(int Row)
 {
-    if (Value == ItemIndex())
-        return;
-    const TProgramChange change(*this);
-    const bool known = Value >= 0 && Value < FItems.Count();
-    Send(*this, LB_SETCURSEL, known ? WPARAM(Value) : WPARAM(-1));
+    Send(*this, LB_SETCURSEL, WPARAM(Row));
 }
 
-void TListBox::SetAccessibleName(const String &Value)
+void TListBox::UpdateAccessibleName()
 {
-    FAccessibleName = Value;
     // A list box shows no text of its own: its window text is its name.
-    if (HandleAllocated())
-        SetWindowTextW(Handle(), PChar(FAccessibleName));
+    SetWindowTextW(Handle(), PChar(FAccessibleName));
 }
 
 void TListBox::CreateWnd()

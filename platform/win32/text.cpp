@@ -39,22 +39,6 @@ bool AppendConverted(TBytes &bytes, std::u16string_view text, int codePage)
     return usedDefault;
 }
 
-// Upper or lower case by the user's locale, with its own rules (Turkish i).
-String MapCase(const String &text, DWORD mapping)
-{
-    if (text.IsEmpty())
-        return text;
-    const DWORD flags = mapping | LCMAP_LINGUISTIC_CASING;
-    const int size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, PChar(text), text.Length(),
-                                     nullptr, 0, nullptr, nullptr, 0);
-    if (size <= 0)
-        return text;
-    std::vector<wchar_t> buffer(static_cast<std::size_t>(size));
-    const int length = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, PChar(text), text.Length(),
-                                       buffer.data(), size, nullptr, nullptr, 0);
-    return length > 0 ? String(buffer.data(), length) : text;
-}
-
 // The text of the bytes, or false when the code page finds a byte sequence in
 // them invalid. Some code pages cannot tell (ISO-2022-JP takes no flags).
 bool Decode(TByteView bytes, int codePage, std::u16string &text)
@@ -129,14 +113,20 @@ String CodePageString(TByteView bytes, int codePage)
     return String(std::move(text));
 }
 
-String AnsiUpperCase(const String &text)
+// With the locale's own rules (Turkish i).
+String MapCase(const String &text, bool upper)
 {
-    return MapCase(text, LCMAP_UPPERCASE);
-}
-
-String AnsiLowerCase(const String &text)
-{
-    return MapCase(text, LCMAP_LOWERCASE);
+    if (text.IsEmpty())
+        return text;
+    const DWORD flags = (upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE) | LCMAP_LINGUISTIC_CASING;
+    const int size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, PChar(text), text.Length(),
+                                     nullptr, 0, nullptr, nullptr, 0);
+    if (size <= 0)
+        return text;
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(size));
+    const int length = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, PChar(text), text.Length(),
+                                       buffer.data(), size, nullptr, nullptr, 0);
+    return length > 0 ? String(buffer.data(), length) : text;
 }
 
 int LastSystemError()

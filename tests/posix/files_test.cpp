@@ -440,26 +440,24 @@ TEST_F(Files, FileLocksConflictPerOpen)
 {
     const String folder = Dir.Path();
     {
-        TFileLock first(folder, true);
+        TFileLock first(folder);
         ASSERT_TRUE(first.Locked());
-        EXPECT_FALSE(TFileLock(folder, true).Locked());
-        EXPECT_FALSE(TFileLock(folder, false).Locked());
+        EXPECT_FALSE(TFileLock(folder).Locked());
     }
-    EXPECT_TRUE(TFileLock(folder, true).Locked());
+    EXPECT_TRUE(TFileLock(folder).Locked());
     {
         // A holder started meanwhile does not keep this process's lock alive.
-        auto mine = std::make_unique<TFileLock>(folder, true);
+        auto mine = std::make_unique<TFileLock>(folder);
         WriteBytes(Dir.Path("other"), "");
         THeldFile other(Dir.Path("other"), THold::Exclusive);
         mine.reset();
-        EXPECT_TRUE(TFileLock(folder, true).Locked());
+        EXPECT_TRUE(TFileLock(folder).Locked());
     }
     {
         THeldFile reader(folder, THold::Shared);
-        EXPECT_TRUE(TFileLock(folder, false).Locked());
-        EXPECT_FALSE(TFileLock(folder, true).Locked());
+        EXPECT_FALSE(TFileLock(folder).Locked());
     }
-    EXPECT_FALSE(TFileLock(Dir.Path("missing"), true).Locked());
+    EXPECT_FALSE(TFileLock(Dir.Path("missing")).Locked());
 }
 
 // A folder held as the user's own is reached through the descriptor that was
@@ -486,9 +484,9 @@ TEST_F(Files, AHeldFolderIsReachedThroughItsDescriptorWhereverItGoes)
     RemoveStaleSaveFiles(path);
     {
         // The lock is taken on the held folder, wherever its path now leads.
-        const TFileLock lock(path + "/", true);
+        const TFileLock lock(path + "/");
         EXPECT_TRUE(lock.Locked());
-        EXPECT_FALSE(TFileLock(Dir.Path("moved"), true).Locked());
+        EXPECT_FALSE(TFileLock(Dir.Path("moved")).Locked());
     }
     EXPECT_EQ(FolderEntries(Dir.Path("moved")), (TNames{"kept", "renamed", "sub"}));
     EXPECT_EQ(ReadBytes(Dir.Path("moved/renamed")), "new");

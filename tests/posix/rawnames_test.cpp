@@ -48,7 +48,7 @@ TEST_F(RawNames, ExistenceReadAndProbeReachTheVeryFile)
     EXPECT_EQ(ReadFileShared(Latin1Name()), "latin-1");
     EXPECT_EQ(ReadFileShared(TwinName()), "twin");
     EXPECT_TRUE(ProbeExclusive(Latin1Name()));
-    EXPECT_TRUE(TFileLock(Latin1Name(), true).Locked());
+    EXPECT_TRUE(TFileLock(Latin1Name()).Locked());
 
     // Without its twin, the Latin-1 file is still found.
     ASSERT_EQ(::unlink((Raw + "/caf\xEF\xBF\xBD.txt").c_str()), 0);
@@ -138,7 +138,7 @@ TEST_F(RawNames, TextsThatNoNameDecodesToNameNoFile)
         EXPECT_FALSE(FileMayExist(path));
         EXPECT_FALSE(DirectoryExists(path));
         EXPECT_FALSE(ProbeExclusive(path));
-        EXPECT_FALSE(TFileLock(path, false).Locked());
+        EXPECT_FALSE(TFileLock(path).Locked());
         EXPECT_FALSE(CreateDir(path));
         EXPECT_FALSE(SetCurrentFolder(path));
         errno = 0;

@@ -83,7 +83,7 @@ TEST(StdCtrlsFormTest, SizeLimitsHoldTheOuterHeightForTheProgramAndTheUser)
     EXPECT_EQ(form.Width(), 607);
     EXPECT_EQ(form.Height(), 200);
     EXPECT_EQ(widget->size(), QSize(607, 200)); // no frame before the window is shown
-    form.SetHeight(300);
+    form.SetBounds(form.Left(), form.Top(), form.Width(), 300);
     EXPECT_EQ(form.Height(), 200);
 
     // Shown, the window has a frame (the offscreen platform draws one too):

@@ -128,7 +128,7 @@ TEST_F(WindowTest, OuterHeightStaysAt200AndThePairListTakesHalfTheOuterWidth)
     form.SetWidth(607);
     check(607);
     EXPECT_EQ(form.ListBox->Width(), 303);
-    form.SetHeight(260);
+    form.SetBounds(form.Left(), form.Top(), form.Width(), 260);
     check(607);
 
     // The user drags the frame: the height snaps back, the width follows.

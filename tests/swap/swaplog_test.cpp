@@ -166,7 +166,7 @@ TEST_F(SwapLogTest, ALogThatCannotBeReadOrWrittenRaisesAfterTheResultLine)
 TEST_F(SwapLogTest, TheEntryWaitsForTheDataFolderLock)
 {
     PairTwoFiles();
-    auto otherCopy = std::make_unique<TFileLock>(UserDataPath, true);
+    auto otherCopy = std::make_unique<TFileLock>(UserDataPath);
     ASSERT_TRUE(otherCopy->Locked());
 
     std::exception_ptr error;

@@ -124,23 +124,18 @@ TEST_F(Files, ProbeAndReadOfWhatIsNoFile)
 TEST_F(Files, LocksConflictThroughShareModes)
 {
     {
-        const TFileLock exclusive(Path, true);
-        ASSERT_TRUE(exclusive.Locked());
-        const TFileLock other(Path, false);
+        const TFileLock first(Path);
+        ASSERT_TRUE(first.Locked());
+        const TFileLock other(Path);
         EXPECT_FALSE(other.Locked());
         EXPECT_TRUE(other.Busy());
         EXPECT_EQ(other.Error(), int(ERROR_SHARING_VIOLATION));
         // The lock keeps the file from being read as well.
         EXPECT_THROW(ReadFileShared(Path), EFOpenError);
     }
-    const TFileLock first(Path, false);
-    const TFileLock second(Path, false);
-    EXPECT_TRUE(first.Locked());
-    EXPECT_TRUE(second.Locked());
-    const TFileLock exclusive(Path, true);
-    EXPECT_TRUE(exclusive.Busy());
+    EXPECT_TRUE(TFileLock(Path).Locked());
 
-    const TFileLock missing(Dir.Path("missing"), true);
+    const TFileLock missing(Dir.Path("missing"));
     EXPECT_FALSE(missing.Locked());
     EXPECT_FALSE(missing.Busy());
     EXPECT_EQ(missing.Error(), int(ERROR_FILE_NOT_FOUND));
@@ -151,9 +146,9 @@ TEST_F(Files, LocksConflictThroughShareModes)
 TEST_F(Files, LockedFolderKeepsOthersOutButTakesSaves)
 {
     {
-        const TFileLock folder(Dir.Path(), true);
+        const TFileLock folder(Dir.Path());
         ASSERT_TRUE(folder.Locked());
-        const TFileLock other(Dir.Path(), true);
+        const TFileLock other(Dir.Path());
         EXPECT_TRUE(other.Busy());
         WriteFileAtomic(Path, "new");
         EXPECT_EQ(ReadBytes(Path), "new");

@@ -102,7 +102,7 @@ TEST_F(MainFormTest, TheWindowKeepsItsHeightAndGivesThePairListHalfItsWidth)
     EXPECT_EQ(rect.bottom - rect.top, 200);
 
     Form->SetWidth(907);
-    Form->SetHeight(400);
+    Form->SetBounds(Form->Left(), Form->Top(), Form->Width(), 400);
     GetWindowRect(wnd, &rect);
     EXPECT_EQ(rect.right - rect.left, 907);
     EXPECT_EQ(rect.bottom - rect.top, 200);

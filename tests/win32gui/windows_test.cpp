@@ -238,7 +238,7 @@ TEST(FormTest, ASizeableToolWindowOnTopWhoseHeightTheConstraintsHold)
     EXPECT_EQ(WindowText(wnd), String("Ralvesto"));
 
     // The program's size changes are held too.
-    form.SetHeight(300);
+    form.SetBounds(form.Left(), form.Top(), form.Width(), 300);
     RECT rect{};
     GetWindowRect(wnd, &rect);
     EXPECT_EQ(rect.bottom - rect.top, 200);

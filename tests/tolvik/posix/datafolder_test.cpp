@@ -221,7 +221,7 @@ TEST_F(DataFolder, TheFilesStayInTheCheckedFolderWhenItsPathIsTaken)
     TStringList lines;
     lines.Add("entry");
     {
-        const TFileLock lock(UserDataPath, true);
+        const TFileLock lock(UserDataPath);
         EXPECT_TRUE(lock.Locked());
         EXPECT_TRUE(SaveStringsToFile(lines, UserDataPath + "Ralvesto.log", TEncoding::ANSI()));
     }
