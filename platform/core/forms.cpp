@@ -17,6 +17,12 @@ constexpr int GripDepth = 20;
 
 TScreen *Screen = &TheScreen;
 
+TCustomForm::~TCustomForm()
+{
+    // So that this class's WndProc still sees the window go.
+    DestroyHandle();
+}
+
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
 {
     FBorderStyle = Value;

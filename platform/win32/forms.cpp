@@ -48,15 +48,37 @@ BOOL CALLBACK AddWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Areas)
 
 } // namespace
 
-TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner)
+// The form's side of its window on Windows: keeps the form's place, size and
+// frame in step with the window's.
+class TFormWindow {
+public:
+    explicit TFormWindow(TCustomForm &Form) : FForm(Form) {}
+
+    // The frame's widths; without a window, those it will have.
+    TCustomForm::TFrame CurrentFrame() const;
+    // Takes the geometry that the system or the user gave the window;
+    // ForceResize raises the resize handling even when the size stays.
+    void SyncBounds(bool ForceResize);
+    // Gives the window the form's bounds.
+    void ApplyBounds();
+    // The window has been shown: its first showing tells its size.
+    void Shown();
+
+private:
+    TCustomForm &FForm;
+    // The window is taking the form's bounds: its changes meanwhile are ours.
+    bool FSyncing = false;
+    bool FShown = false;
+};
+
+TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), FWindow(new TFormWindow(*this))
 {
-    FFrame = CurrentFrame();
+    FFrame = FWindow->CurrentFrame();
 }
 
-TCustomForm::~TCustomForm()
+void TCustomForm::TFormWindowDelete::operator()(TFormWindow *Window) const
 {
-    // So that this class's WndProc still sees the window go.
-    DestroyHandle();
+    delete Window;
 }
 
 void TCustomForm::SetCaption(const String &Value)
@@ -86,8 +108,7 @@ void TCustomForm::Show()
         SetWindowPos(wnd, nullptr, 0, 0, Width(), Height(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(wnd, SW_SHOW);
-    if (!std::exchange(FShown, true))
-        SyncBounds(true);
+    FWindow->Shown();
 }
 
 void TCustomForm::Hide()
@@ -150,7 +171,7 @@ void TCustomForm::CreateWnd()
     TWindowBridge::CreateControlWindow(*this, nullptr, FCaption,
                                        FormStyle(FBorderStyle) | WS_CLIPCHILDREN,
                                        FormExStyle(FBorderStyle, FFormStyle), place);
-    SyncBounds(false);
+    FWindow->SyncBounds(false);
     // Designed at 96 dots per inch, shown at the monitor's.
     const int dpi = int(WindowDpi(Handle()));
     if (dpi != FCurrentPPI) {
@@ -165,7 +186,7 @@ void TCustomForm::CreateWnd()
 void TCustomForm::ApplyFlags()
 {
     if (!HandleAllocated() || Parent()) {
-        FFrame = CurrentFrame();
+        FFrame = FWindow->CurrentFrame();
         return;
     }
     const HWND wnd = Handle();
@@ -176,7 +197,7 @@ void TCustomForm::ApplyFlags()
                       FormExStyle(FBorderStyle, FFormStyle) & ~DWORD(WS_EX_TOPMOST));
     SetWindowPos(wnd, FFormStyle == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    SyncBounds(false);
+    FWindow->SyncBounds(false);
 }
 
 void TCustomForm::WndProc(TMessage &Message)
@@ -206,7 +227,7 @@ void TCustomForm::WndProc(TMessage &Message)
     case WM_MOVE:
     case WM_SIZE:
         TWinControl::WndProc(Message);
-        SyncBounds(false);
+        FWindow->SyncBounds(false);
         return;
     case WM_DPICHANGED: {
         const UINT dpi = HIWORD(Message.WParam);
@@ -240,18 +261,29 @@ void TCustomForm::WndProc(TMessage &Message)
     TWinControl::WndProc(Message);
 }
 
-TCustomForm::TFrame TCustomForm::CurrentFrame() const
+void TCustomForm::UpdateBounds()
 {
-    if (Parent())
+    if (HandleAllocated() && !Parent())
+        FWindow->ApplyBounds();
+    else
+        TWinControl::UpdateBounds();
+}
+
+// --- TFormWindow --------------------------------------------------------------
+
+TCustomForm::TFrame TFormWindow::CurrentFrame() const
+{
+    if (FForm.Parent())
         return {};
-    if (!HandleAllocated()) {
+    if (!FForm.HandleAllocated()) {
         // What the window will have, at the density it is designed for.
         RECT rect{};
-        AdjustWindowRectExForDpi(&rect, FormStyle(FBorderStyle), FALSE,
-                                 FormExStyle(FBorderStyle, FFormStyle), UINT(DesignPPI));
+        AdjustWindowRectExForDpi(&rect, FormStyle(FForm.FBorderStyle), FALSE,
+                                 FormExStyle(FForm.FBorderStyle, FForm.FFormStyle),
+                                 UINT(DesignPPI));
         return {-rect.left, -rect.top, rect.right, rect.bottom};
     }
-    const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
+    const HWND wnd = FForm.Handle();
     RECT outer{};
     RECT client{};
     GetWindowRect(wnd, &outer);
@@ -261,42 +293,45 @@ TCustomForm::TFrame TCustomForm::CurrentFrame() const
             outer.bottom - client.bottom};
 }
 
-void TCustomForm::UpdateBounds()
+void TFormWindow::ApplyBounds()
 {
-    if (!HandleAllocated() || Parent()) {
-        TWinControl::UpdateBounds();
-        return;
-    }
-    const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
+    const HWND wnd = FForm.Handle();
     FSyncing = true;
-    SetWindowPos(wnd, nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(wnd, nullptr, FForm.Left(), FForm.Top(), FForm.Width(), FForm.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     FSyncing = false;
     // The size limits may have held the size back.
     RECT rect{};
     GetWindowRect(wnd, &rect);
-    FFrame = CurrentFrame();
-    StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    FForm.FFrame = CurrentFrame();
+    FForm.StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-void TCustomForm::SyncBounds(bool ForceResize)
+void TFormWindow::SyncBounds(bool ForceResize)
 {
-    if (FSyncing || !HandleAllocated() || Parent())
+    if (FSyncing || !FForm.HandleAllocated() || FForm.Parent())
         return;
-    const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
+    const HWND wnd = FForm.Handle();
     // A minimized window has no place of its own.
     if (IsIconic(wnd))
         return;
-    const int oldWidth = Width();
-    const int oldHeight = Height();
-    const int oldClientWidth = ClientWidth();
-    const int oldClientHeight = ClientHeight();
+    const int oldWidth = FForm.Width();
+    const int oldHeight = FForm.Height();
+    const int oldClientWidth = FForm.ClientWidth();
+    const int oldClientHeight = FForm.ClientHeight();
     RECT rect{};
     GetWindowRect(wnd, &rect);
-    FFrame = CurrentFrame();
-    StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (ForceResize || Width() != oldWidth || Height() != oldHeight ||
-        ClientWidth() != oldClientWidth || ClientHeight() != oldClientHeight)
-        Resized();
+    FForm.FFrame = CurrentFrame();
+    FForm.StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (ForceResize || FForm.Width() != oldWidth || FForm.Height() != oldHeight ||
+        FForm.ClientWidth() != oldClientWidth || FForm.ClientHeight() != oldClientHeight)
+        FForm.Resized();
+}
+
+void TFormWindow::Shown()
+{
+    if (!std::exchange(FShown, true))
+        SyncBounds(true);
 }
 
 const TFont &TScreen::MenuFont()
