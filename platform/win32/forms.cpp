@@ -6,6 +6,29 @@
 #include "platform/core/application.h"
 #include "platform/win32/bridge.h"
 
+// The form's side of its window on Windows: keeps the form's place, size and
+// frame in step with the window's.
+class TFormWindow {
+public:
+    explicit TFormWindow(TCustomForm &Form) : FForm(Form) {}
+
+    // The frame's widths; without a window, those it will have.
+    TCustomForm::TFrame CurrentFrame() const;
+    // Takes the geometry that the system or the user gave the window;
+    // ForceResize raises the resize handling even when the size stays.
+    void SyncBounds(bool ForceResize);
+    // Gives the window the form's bounds.
+    void ApplyBounds();
+    // The window has been shown: its first showing tells its size.
+    void Shown();
+
+private:
+    TCustomForm &FForm;
+    // The window is taking the form's bounds: its changes meanwhile are ours.
+    bool FSyncing = false;
+    bool FShown = false;
+};
+
 namespace {
 
 DWORD FormStyle(TFormBorderStyle BorderStyle)
@@ -47,29 +70,6 @@ BOOL CALLBACK AddWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Areas)
 }
 
 } // namespace
-
-// The form's side of its window on Windows: keeps the form's place, size and
-// frame in step with the window's.
-class TFormWindow {
-public:
-    explicit TFormWindow(TCustomForm &Form) : FForm(Form) {}
-
-    // The frame's widths; without a window, those it will have.
-    TCustomForm::TFrame CurrentFrame() const;
-    // Takes the geometry that the system or the user gave the window;
-    // ForceResize raises the resize handling even when the size stays.
-    void SyncBounds(bool ForceResize);
-    // Gives the window the form's bounds.
-    void ApplyBounds();
-    // The window has been shown: its first showing tells its size.
-    void Shown();
-
-private:
-    TCustomForm &FForm;
-    // The window is taking the form's bounds: its changes meanwhile are ours.
-    bool FSyncing = false;
-    bool FShown = false;
-};
 
 TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), FWindow(new TFormWindow(*this))
 {
