@@ -1,7 +1,7 @@
 // Controls. Every message for a control passes through its WindowProc: those
 // sent with Perform, those that the layer raises itself (WM_CREATE,
-// WM_DESTROY, posted messages) and those of a window system whose windows
-// have messages. A window system's own events that are no messages stay with it.
+// WM_DESTROY, posted messages) and the window system's own where its windows
+// have messages. The events of a toolkit without messages stay with it.
 #pragma once
 
 #include <memory>
