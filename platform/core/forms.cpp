@@ -19,7 +19,8 @@ TScreen *Screen = &TheScreen;
 
 TCustomForm::~TCustomForm()
 {
-    // So that this class's WndProc still sees the window go.
+    // While the backend's side of the window, which goes with the form, still
+    // sees the window go.
     DestroyHandle();
 }
 

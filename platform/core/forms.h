@@ -89,7 +89,6 @@ protected:
     void DoCreate();
 
     void CreateWnd() override;
-    void WndProc(TMessage &Message) override;
     void UpdateBounds() override;
     void Resized() override;
 

@@ -233,14 +233,6 @@ void TCustomForm::ApplyFlags()
         widget->show();
 }
 
-void TCustomForm::WndProc(TMessage &Message)
-{
-    // The window's close request, moves and sizes are Qt's events, which the
-    // form's window takes before Qt (TFormWindow::WindowEvent): no message of
-    // the chain is the form's own.
-    TWinControl::WndProc(Message);
-}
-
 void TCustomForm::UpdateBounds()
 {
     QWidget *widget = WindowWidget(this);

@@ -6,29 +6,6 @@
 #include "platform/core/application.h"
 #include "platform/win32/bridge.h"
 
-// The form's side of its window on Windows: keeps the form's place, size and
-// frame in step with the window's.
-class TFormWindow {
-public:
-    explicit TFormWindow(TCustomForm &Form) : FForm(Form) {}
-
-    // The frame's widths; without a window, those it will have.
-    TCustomForm::TFrame CurrentFrame() const;
-    // Takes the geometry that the system or the user gave the window;
-    // ForceResize raises the resize handling even when the size stays.
-    void SyncBounds(bool ForceResize);
-    // Gives the window the form's bounds.
-    void ApplyBounds();
-    // The window has been shown: its first showing tells its size.
-    void Shown();
-
-private:
-    TCustomForm &FForm;
-    // The window is taking the form's bounds: its changes meanwhile are ours.
-    bool FSyncing = false;
-    bool FShown = false;
-};
-
 namespace {
 
 DWORD FormStyle(TFormBorderStyle BorderStyle)
@@ -74,6 +51,7 @@ BOOL CALLBACK AddWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Areas)
 TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), FWindow(new TFormWindow(*this))
 {
     FFrame = FWindow->CurrentFrame();
+    TWindowBridge::Of(*this).SetFormWindow(FWindow.get());
 }
 
 void TCustomForm::TFormWindowDelete::operator()(TFormWindow *Window) const
@@ -200,19 +178,30 @@ void TCustomForm::ApplyFlags()
     FWindow->SyncBounds(false);
 }
 
-void TCustomForm::WndProc(TMessage &Message)
+void TCustomForm::UpdateBounds()
 {
+    if (HandleAllocated() && !Parent())
+        FWindow->ApplyBounds();
+    else
+        TWinControl::UpdateBounds();
+}
+
+// --- TFormWindow --------------------------------------------------------------
+
+void TFormWindow::WindowMessage(TMessage &Message)
+{
+    TWindowBridge &bridge = TWindowBridge::Of(FForm);
     switch (Message.Msg) {
     case WM_CLOSE:
         // Stays open unless Close hides it; an exception leaves it open.
-        Close();
+        FForm.Close();
         return;
     case WM_QUERYENDSESSION:
-        Message.Result = Application->MainForm() != this || Application->QueryEndSession();
+        Message.Result = Application->MainForm() != &FForm || Application->QueryEndSession();
         return;
     case WM_GETMINMAXINFO: {
-        TWinControl::WndProc(Message);
-        const TSizeLimits limits = SizeLimits();
+        bridge.OriginalHandler(Message);
+        const TCustomForm::TSizeLimits limits = FForm.SizeLimits();
         auto *info = reinterpret_cast<MINMAXINFO *>(Message.LParam);
         if (limits.MinWidth > 0)
             info->ptMinTrackSize.x = limits.MinWidth;
@@ -226,30 +215,30 @@ void TCustomForm::WndProc(TMessage &Message)
     }
     case WM_MOVE:
     case WM_SIZE:
-        TWinControl::WndProc(Message);
-        FWindow->SyncBounds(false);
+        bridge.OriginalHandler(Message);
+        SyncBounds(false);
         return;
     case WM_DPICHANGED: {
         const UINT dpi = HIWORD(Message.WParam);
-        TWindowBridge::ScaleChildren(*this, UINT(FCurrentPPI), dpi);
-        FCurrentPPI = int(dpi);
-        TWindowBridge::Of(*this).ApplyFont();
+        TWindowBridge::ScaleChildren(FForm, UINT(FForm.FCurrentPPI), dpi);
+        FForm.FCurrentPPI = int(dpi);
+        bridge.ApplyFont();
         const RECT &rect = *reinterpret_cast<const RECT *>(Message.LParam);
-        SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        FForm.SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
         return;
     }
     case WM_ACTIVATE:
-        TWinControl::WndProc(Message);
+        bridge.OriginalHandler(Message);
         // A form that has just been activated gives the focus to its first
         // control in tab order.
-        if (LOWORD(Message.WParam) != WA_INACTIVE && GetFocus() == Handle())
-            SetFocus(GetNextDlgTabItem(Handle(), nullptr, FALSE));
+        if (LOWORD(Message.WParam) != WA_INACTIVE && GetFocus() == FForm.Handle())
+            SetFocus(GetNextDlgTabItem(FForm.Handle(), nullptr, FALSE));
         return;
     case WM_COMMAND:
         // The dialog manager's Enter: the focused push button is clicked.
         if (LOWORD(Message.WParam) == IDOK && Message.LParam == 0) {
             const HWND focus = GetFocus();
-            if (IsChild(Handle(), focus) &&
+            if (IsChild(FForm.Handle(), focus) &&
                 (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
                 SendMessageW(focus, BM_CLICK, 0, 0);
             return;
@@ -258,18 +247,8 @@ void TCustomForm::WndProc(TMessage &Message)
     default:
         break;
     }
-    TWinControl::WndProc(Message);
+    bridge.OriginalHandler(Message);
 }
-
-void TCustomForm::UpdateBounds()
-{
-    if (HandleAllocated() && !Parent())
-        FWindow->ApplyBounds();
-    else
-        TWinControl::UpdateBounds();
-}
-
-// --- TFormWindow --------------------------------------------------------------
 
 TCustomForm::TFrame TFormWindow::CurrentFrame() const
 {
