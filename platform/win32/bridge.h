@@ -2,7 +2,8 @@
 // real HWND whose window procedure hands every message to the control's
 // WindowProc; the end of that chain (TWinControl::WndProc) passes it on to the
 // procedure that the window would have had without us: DefWindowProcW for our
-// own window classes, the class's own for the system's controls.
+// own window classes, the class's own for the system's controls. A form's
+// window takes its own messages there first (TFormWindow).
 //
 // Bounds in the controls are device pixels, as the window system's are. A
 // form is designed at 96 dots per inch: when its window lands on a monitor of
