@@ -1,6 +1,7 @@
 // Controls. Every message for a control passes through its WindowProc: those
 // sent with Perform, those that the layer raises itself (WM_CREATE,
-// WM_DESTROY, posted messages) and the window system's own.
+// WM_DESTROY, posted messages) and the window system's own where its windows
+// have messages. The events of a toolkit without messages stay with it.
 #pragma once
 
 #include <memory>
@@ -140,8 +141,7 @@ protected:
     // The window is about to be destroyed: a subclass keeps what it holds that
     // the next window must show again.
     virtual void SaveWindowState() {}
-    // Hands the window system's messages back to it, apart from the drags that
-    // the shell takes for a window registered with DragAcceptFiles.
+    // The end of the chain: hands the window system's messages back to it.
     void WndProc(TMessage &Message) override;
 
     void UpdateBounds() override;

@@ -17,6 +17,13 @@ constexpr int GripDepth = 20;
 
 TScreen *Screen = &TheScreen;
 
+TCustomForm::~TCustomForm()
+{
+    // While the backend's side of the window, which goes with the form, still
+    // sees the window go.
+    DestroyHandle();
+}
+
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
 {
     FBorderStyle = Value;

@@ -2,6 +2,8 @@
 // limits, and the screen object.
 #pragma once
 
+#include <memory>
+
 #include "platform/core/controls.h"
 
 // bsSizeToolWin: a sizeable window with the small caption bar of a tool window,
@@ -18,6 +20,9 @@ using TCloseQueryEvent = TMethod<void(TObject *Sender, bool &CanClose)>;
 // change them.
 using TConstrainedResizeEvent =
     TMethod<void(TObject *Sender, int &MinWidth, int &MinHeight, int &MaxWidth, int &MaxHeight)>;
+
+// The GUI backend's side of a form's window.
+class TFormWindow;
 
 // Left, Top, Width and Height of a form are those of the outer window, frame
 // included; its children stand in the client area inside the frame. A window
@@ -84,7 +89,6 @@ protected:
     void DoCreate();
 
     void CreateWnd() override;
-    void WndProc(TMessage &Message) override;
     void UpdateBounds() override;
     void Resized() override;
 
@@ -103,35 +107,30 @@ private:
     };
     TSizeLimits SizeLimits();
 
+    // The widths of the window's frame around the client area.
     struct TFrame {
         int Left = 0, Top = 0, Right = 0, Bottom = 0;
         bool operator==(const TFrame &) const = default;
     };
 
     void ApplyFlags();
-    void ApplyConstraints();
-    // Takes the geometry that the window system or the user gave the window;
-    // ForceResize raises the resize handling even when the size stays.
-    void SyncBounds(bool ForceResize);
-    TFrame CurrentFrame() const;
-    // The window is on its way to the screen at the place the program gave it.
-    // Meanwhile a window manager that frames it may tell passing places and
-    // frames, which are not the window's.
-    bool Placing() const;
-    // Sizes the client area; a window that the program placed keeps the place
-    // that Left and Top hold, not the last one the window system told.
-    void ResizeClient(int AWidth, int AHeight);
     void SetClientSize(int AWidth, int AHeight);
 
+    // The backend's side of the form's window: how it keeps the form's place,
+    // size and frame in step with the window system's. Defined by the backend.
+    friend class TFormWindow;
+    struct TFormWindowDelete {
+        void operator()(TFormWindow *Window) const;
+    };
+
+    std::unique_ptr<TFormWindow, TFormWindowDelete> FWindow;
     String FCaption;
     // The density that the form's pixels stand for.
     int FCurrentPPI = DesignPPI;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
+    // The frame as the window system last told it.
     TFrame FFrame;
-    bool FKeepOuterWidth = false;
-    bool FSyncing = false;
-    bool FShown = false;
     TNotifyEvent FOnCreate;
     TCloseQueryEvent FOnCloseQuery;
     TConstrainedResizeEvent FOnConstrainedResize;

@@ -5,22 +5,16 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/core/application.h"
 #include "platform/core/dragdrop.h"
 #include "platform/qt/handles.h"
 
 namespace {
 
 // Messages that the layer raises itself arrive as the window system's would:
-// an exception does not leave the dispatch (Qt cannot carry it through its
-// event loop) but goes to the application's report.
+// an exception goes to the application's report.
 void Dispatch(TControl *control, TMessage &message)
 {
-    try {
-        control->WindowProc()(message);
-    } catch (...) {
-        Application->HandleException(control);
-    }
+    RunReported(control, [&] { control->WindowProc()(message); });
 }
 
 // A message queued for a window by PostMessage.
@@ -56,8 +50,9 @@ private:
 
 } // namespace
 
-// Offers every event of a window's widget (and of its viewport, where item
-// views get their mouse and drag events) to the control's WindowProc.
+// Watches a window's widget (and its viewport, where item views get their
+// mouse and drag events) for the messages posted to the window and for the
+// drags that the shell takes. Qt's other events stay with Qt.
 class TWindowBridge : public QObject {
 public:
     explicit TWindowBridge(TWinControl *control) : FControl(control) {}
@@ -73,10 +68,7 @@ protected:
             Dispatch(FControl, message);
             return true;
         }
-        // Taken unless the end of the chain hands the event back.
-        TMessage message{WM_QTEVENT, WPARAM(event), LPARAM(watched), 1};
-        Dispatch(FControl, message);
-        return message.Result != 0;
+        return ShellDragEvent(FControl->FHandle, watched, event);
     }
 
 private:
@@ -153,10 +145,8 @@ void TWinControl::CreateWnd()
 
 void TWinControl::WndProc(TMessage &Message)
 {
-    if (Message.Msg == WM_QTEVENT)
-        Message.Result = ShellDragMessage(FHandle, Message) ? 1 : 0;
-    else
-        TControl::WndProc(Message);
+    // Qt's events are no messages: none comes back to hand to it.
+    TControl::WndProc(Message);
 }
 
 void TWinControl::UpdateBounds()

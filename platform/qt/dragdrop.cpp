@@ -257,33 +257,28 @@ void DragFinish(HDROP hDrop)
     Drops().erase(hDrop);
 }
 
-bool ShellDragMessage(HWND Wnd, TMessage &Message)
+bool ShellDragEvent(HWND Wnd, QObject *Receiver, QEvent *Event)
 {
-    if (!WindowAcceptsFiles(Wnd))
+    const QEvent::Type type = Event->type();
+    const bool dragEvent = type == QEvent::DragEnter || type == QEvent::DragMove ||
+                           type == QEvent::DragLeave || type == QEvent::Drop;
+    if (!dragEvent || !WindowAcceptsFiles(Wnd))
         return false;
-    auto *event = reinterpret_cast<QEvent *>(Message.WParam);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        TakeDrag(static_cast<QDropEvent *>(event));
+    if (type == QEvent::DragLeave)
         return true;
-    case QEvent::DragLeave:
+    auto *drag = static_cast<QDropEvent *>(Event);
+    if (!TakeDrag(drag) || type != QEvent::Drop)
         return true;
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (!TakeDrag(drop))
-            return true;
-        auto *receiver = qobject_cast<QWidget *>(reinterpret_cast<QObject *>(Message.LParam));
-        const QPoint point = WindowClientWidget(Wnd)
-                                 ->mapFromGlobal(receiver->mapToGlobal(drop->position()))
-                                 .toPoint();
-        // The window exists: its own event brought us here.
-        PostMessage(Wnd, WM_DROPFILES,
-                    WPARAM(CreateFileDrop(LocalFiles(drop->mimeData()), {point.x(), point.y()})),
-                    0);
-        return true;
-    }
-    default:
-        return false;
-    }
+    // The drop point in the window's client area, wherever in the window the
+    // drop landed.
+    const QPoint point =
+        WindowClientWidget(Wnd)
+            ->mapFromGlobal(static_cast<QWidget *>(Receiver)->mapToGlobal(drag->position()))
+            .toPoint();
+    // Posted, as the shell posts it: a message loop run inside Qt's drop (an
+    // error box, say) would stall the drag source. The window exists: its own
+    // event brought us here.
+    PostMessage(Wnd, WM_DROPFILES,
+                WPARAM(CreateFileDrop(LocalFiles(drag->mimeData()), {point.x(), point.y()})), 0);
+    return true;
 }

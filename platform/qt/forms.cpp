@@ -33,17 +33,71 @@ Qt::WindowFlags WindowFlags(TFormBorderStyle borderStyle, TFormStyle formStyle)
     return flags;
 }
 
-// The widget of a form's window.
-class TFormWidget : public QWidget {
-public:
-    using QWidget::QWidget;
-};
-
 // An empty widget in a form that reads as a notification: a screen reader
 // speaks its name when it appears, wherever the focus is.
 class TNoticeWidget : public QWidget {
 public:
     explicit TNoticeWidget(QWidget *parent) : QWidget(parent) { resize(0, 0); }
+};
+
+} // namespace
+
+// The form's side of its window on Qt: takes the window's close request and
+// keeps the form's place, size and frame in step with the window's, which a
+// window manager may frame and place in steps of its own.
+class TFormWindow {
+public:
+    explicit TFormWindow(TCustomForm &Form) : FForm(Form) {}
+
+    // An event of the widget, before Qt handles it; gives whether it is taken.
+    bool WindowEvent(QWidget *Receiver, QEvent *Event);
+    // Gives the window the form's bounds, within its size limits.
+    void ApplyBounds();
+    // The program set the size of the client area, not the outer width.
+    void ClientSizeSet() { FKeepOuterWidth = false; }
+
+private:
+    QWidget *Widget() const { return WindowWidget(&FForm); }
+    void ApplyConstraints();
+    // Takes the geometry that the window system or the user gave the window;
+    // ForceResize raises the resize handling even when the size stays.
+    void SyncBounds(bool ForceResize);
+    TCustomForm::TFrame CurrentFrame() const;
+    // The window is on its way to the screen at the place the program gave it.
+    // Meanwhile a window manager that frames it may tell passing places and
+    // frames, which are not the window's.
+    bool Placing() const;
+    // Sizes the client area; a window that the program placed keeps the place
+    // that Left and Top hold, not the last one the window system told.
+    void ResizeClient(int AWidth, int AHeight);
+
+    TCustomForm &FForm;
+    // The program set the outer width: it stays when the frame becomes known.
+    bool FKeepOuterWidth = false;
+    // The window is taking the form's bounds: its changes meanwhile are ours.
+    bool FSyncing = false;
+    bool FShown = false;
+};
+
+namespace {
+
+// The widget of a form's window. Its window's events reach the form before Qt
+// handles them.
+class TFormWidget : public QWidget {
+public:
+    TFormWidget(TFormWindow &window, QWidget *parent, Qt::WindowFlags flags)
+        : QWidget(parent, flags), FWindow(window)
+    {
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        return FWindow.WindowEvent(this, event) || QWidget::event(event);
+    }
+
+private:
+    TFormWindow &FWindow;
 };
 
 // A form's window reads as a frame to a screen reader; Qt would give a plain
@@ -61,22 +115,19 @@ QAccessibleInterface *FormAccessible(const QString &, QObject *object)
 void AddPasteShortcut(TCustomForm *form, QWidget *window)
 {
     auto *paste = new QShortcut(QKeySequence::Paste, window);
-    QObject::connect(paste, &QShortcut::activated, window, [form] {
-        try {
-            form->Perform(WM_PASTE);
-        } catch (...) {
-            Application->HandleException(form);
-        }
-    });
+    QObject::connect(paste, &QShortcut::activated, window,
+                     [form] { RunReported(form, [form] { form->Perform(WM_PASTE); }); });
 }
+
 } // namespace
 
-TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner) {}
-
-TCustomForm::~TCustomForm()
+TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), FWindow(new TFormWindow(*this))
 {
-    // So that this class's WndProc still sees the window go.
-    DestroyHandle();
+}
+
+void TCustomForm::TFormWindowDelete::operator()(TFormWindow *Window) const
+{
+    delete Window;
 }
 
 void TCustomForm::SetCaption(const String &Value)
@@ -90,7 +141,7 @@ void TCustomForm::SetClientSize(int AWidth, int AHeight)
 {
     SetBounds(Left(), Top(), AWidth + FFrame.Left + FFrame.Right,
               AHeight + FFrame.Top + FFrame.Bottom);
-    FKeepOuterWidth = false;
+    FWindow->ClientSizeSet();
 }
 
 bool TCustomForm::Visible() const
@@ -153,7 +204,7 @@ void TCustomForm::CreateWnd()
     (void)accessible;
     QWidget *parentWidget = ParentWindowWidget(this);
     auto *widget = new TFormWidget(
-        parentWidget, parentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
+        *FWindow, parentWidget, parentWidget ? Qt::Widget : WindowFlags(FBorderStyle, FFormStyle));
     widget->setWindowTitle(QtString(FCaption));
     if (!parentWidget) {
         AddPasteShortcut(this, widget);
@@ -182,17 +233,32 @@ void TCustomForm::ApplyFlags()
         widget->show();
 }
 
-void TCustomForm::WndProc(TMessage &Message)
+void TCustomForm::UpdateBounds()
 {
-    if (Message.Msg == WM_QTEVENT && Message.LParam == LPARAM(WindowWidget(this))) {
-        auto *event = reinterpret_cast<QEvent *>(Message.WParam);
-        switch (event->type()) {
+    QWidget *widget = WindowWidget(this);
+    if (widget && widget->isWindow())
+        FWindow->ApplyBounds();
+    else
+        TWinControl::UpdateBounds();
+}
+
+// --- TFormWindow --------------------------------------------------------------
+
+bool TFormWindow::WindowEvent(QWidget *Receiver, QEvent *Event)
+{
+    // Not while the widget is made or destroyed: the form's window is another
+    // widget or none then.
+    if (Receiver != Widget())
+        return false;
+    const bool close = Event->type() == QEvent::Close;
+    // Stays open unless Close hides it; an exception leaves it open.
+    if (close)
+        Event->ignore();
+    RunReported(&FForm, [&] {
+        switch (Event->type()) {
         case QEvent::Close:
-            // Stays open unless Close hides it; an exception leaves it open.
-            event->ignore();
-            Message.Result = 1;
-            Close();
-            return;
+            FForm.Close();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
             SyncBounds(false);
@@ -204,61 +270,56 @@ void TCustomForm::WndProc(TMessage &Message)
         case QEvent::Paint:
             // The window is on screen: a frame held back while the window
             // manager framed it is taken now, once Qt has finished painting.
-            if (!Placing() && !(CurrentFrame() == FFrame))
+            if (!Placing() && !(CurrentFrame() == FForm.FFrame))
                 QMetaObject::invokeMethod(
-                    WindowWidget(this),
-                    [this] {
-                        try {
-                            SyncBounds(false);
-                        } catch (...) {
-                            Application->HandleException(this);
-                        }
-                    },
+                    Receiver, [this] { RunReported(&FForm, [this] { SyncBounds(false); }); },
                     Qt::QueuedConnection);
             break;
         default:
             break;
         }
-    }
-    TWinControl::WndProc(Message);
+    });
+    return close;
 }
 
-TCustomForm::TFrame TCustomForm::CurrentFrame() const
+TCustomForm::TFrame TFormWindow::CurrentFrame() const
 {
-    const QWidget *widget = WindowWidget(this);
-    const QRect outer = widget->frameGeometry();
-    const QRect inner = widget->geometry();
-    const TFrame frame{inner.left() - outer.left(), inner.top() - outer.top(),
-                       outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    const QRect outer = Widget()->frameGeometry();
+    const QRect inner = Widget()->geometry();
+    const TCustomForm::TFrame frame{inner.left() - outer.left(), inner.top() - outer.top(),
+                                    outer.right() - inner.right(), outer.bottom() - inner.bottom()};
     // Half built by the window manager, a frame can seem smaller than the window.
     if (std::min({frame.Left, frame.Top, frame.Right, frame.Bottom}) < 0)
-        return FFrame;
+        return FForm.FFrame;
     return frame;
 }
 
-bool TCustomForm::Placing() const
+bool TFormWindow::Placing() const
 {
-    const QWidget *widget = WindowWidget(this);
+    const QWidget *widget = Widget();
     return widget->testAttribute(Qt::WA_Moved) && widget->isVisible() &&
            !widget->testAttribute(Qt::WA_Mapped);
 }
 
-void TCustomForm::ResizeClient(int AWidth, int AHeight)
+void TFormWindow::ResizeClient(int AWidth, int AHeight)
 {
-    QWidget *widget = WindowWidget(this);
+    QWidget *widget = Widget();
+    const TCustomForm::TFrame &frame = FForm.FFrame;
     if (widget->testAttribute(Qt::WA_WState_Created) && widget->testAttribute(Qt::WA_Moved))
-        widget->setGeometry(QRect(HeldPlace(Left(), Top()) + QPoint(FFrame.Left, FFrame.Top),
-                                  QSize(AWidth, AHeight)));
+        widget->setGeometry(
+            QRect(HeldPlace(FForm.Left(), FForm.Top()) + QPoint(frame.Left, frame.Top),
+                  QSize(AWidth, AHeight)));
     else
         widget->resize(AWidth, AHeight);
 }
 
-void TCustomForm::ApplyConstraints()
+void TFormWindow::ApplyConstraints()
 {
-    const TSizeLimits limits = SizeLimits();
+    const TCustomForm::TSizeLimits limits = FForm.SizeLimits();
     // The limits are for the outer window; Qt's are for the client area.
-    const int frameWidth = FFrame.Left + FFrame.Right;
-    const int frameHeight = FFrame.Top + FFrame.Bottom;
+    const TCustomForm::TFrame &frame = FForm.FFrame;
+    const int frameWidth = frame.Left + frame.Right;
+    const int frameHeight = frame.Top + frame.Bottom;
     const auto inner = [](int limit, int frame, int none) {
         return limit > 0 ? std::max(0, limit - frame) : none;
     };
@@ -266,7 +327,7 @@ void TCustomForm::ApplyConstraints()
                         inner(limits.MinHeight, frameHeight, 0));
     const QSize maxSize(inner(limits.MaxWidth, frameWidth, QWIDGETSIZE_MAX),
                         inner(limits.MaxHeight, frameHeight, QWIDGETSIZE_MAX));
-    QWidget *widget = WindowWidget(this);
+    QWidget *widget = Widget();
     // Qt would bring the window within new limits itself, at the place it last
     // heard of: first limits that hold the present size, then the new size.
     const QSize size = widget->size().expandedTo(minSize).boundedTo(maxSize);
@@ -279,57 +340,55 @@ void TCustomForm::ApplyConstraints()
     widget->setMaximumSize(maxSize);
 }
 
-void TCustomForm::UpdateBounds()
+void TFormWindow::ApplyBounds()
 {
-    QWidget *widget = WindowWidget(this);
-    if (!widget || !widget->isWindow()) {
-        TWinControl::UpdateBounds();
-        return;
-    }
+    QWidget *widget = Widget();
     // The frame as last seen: a frame that changes is taken up by SyncBounds.
+    const TCustomForm::TFrame &frame = FForm.FFrame;
     FSyncing = true;
     ApplyConstraints();
-    const QPoint place = HeldPlace(Left(), Top());
+    const QPoint place = HeldPlace(FForm.Left(), FForm.Top());
     if (widget->pos() != place)
         widget->move(place);
-    const int frameWidth = FFrame.Left + FFrame.Right;
-    if (widget->width() + frameWidth != Width())
+    const int frameWidth = frame.Left + frame.Right;
+    if (widget->width() + frameWidth != FForm.Width())
         FKeepOuterWidth = true;
-    widget->resize(Width() - frameWidth, Height() - FFrame.Top - FFrame.Bottom);
+    widget->resize(FForm.Width() - frameWidth, FForm.Height() - frame.Top - frame.Bottom);
     FSyncing = false;
     // The limits may have held the size back.
-    StoreBounds(Left(), Top(), widget->width() + frameWidth,
-                widget->height() + FFrame.Top + FFrame.Bottom);
+    FForm.StoreBounds(FForm.Left(), FForm.Top(), widget->width() + frameWidth,
+                      widget->height() + frame.Top + frame.Bottom);
 }
 
-void TCustomForm::SyncBounds(bool ForceResize)
+void TFormWindow::SyncBounds(bool ForceResize)
 {
-    QWidget *widget = WindowWidget(this);
+    QWidget *widget = Widget();
     if (FSyncing || !widget->isWindow())
         return;
     FSyncing = true;
-    const QSize oldOuter(Width(), Height());
-    const QSize oldClient(ClientWidth(), ClientHeight());
+    const QSize oldOuter(FForm.Width(), FForm.Height());
+    const QSize oldClient(FForm.ClientWidth(), FForm.ClientHeight());
     // While a window manager frames the window, it may tell a frame that it
     // is still building (the window yet in its corner): the window would be
     // placed beside its place by it. The frame is taken once on screen.
-    const TFrame frame = Placing() ? FFrame : CurrentFrame();
-    if (!(frame == FFrame)) {
-        FFrame = frame;
+    TCustomForm::TFrame &frame = FForm.FFrame;
+    const TCustomForm::TFrame current = Placing() ? frame : CurrentFrame();
+    if (!(current == frame)) {
+        frame = current;
         if (FKeepOuterWidth)
-            ResizeClient(Width() - FFrame.Left - FFrame.Right, widget->height());
+            ResizeClient(FForm.Width() - frame.Left - frame.Right, widget->height());
     }
     ApplyConstraints();
     FSyncing = false;
     const QRect outer =
-        widget->geometry().adjusted(-FFrame.Left, -FFrame.Top, FFrame.Right, FFrame.Bottom);
-    const QPoint place = Placing() ? QPoint(Left(), Top()) : outer.topLeft();
-    StoreBounds(place.x(), place.y(), outer.width(), outer.height());
+        widget->geometry().adjusted(-frame.Left, -frame.Top, frame.Right, frame.Bottom);
+    const QPoint place = Placing() ? QPoint(FForm.Left(), FForm.Top()) : outer.topLeft();
+    FForm.StoreBounds(place.x(), place.y(), outer.width(), outer.height());
     // A frame that the window system tells late may change the client area alone.
-    const bool resized =
-        QSize(Width(), Height()) != oldOuter || QSize(ClientWidth(), ClientHeight()) != oldClient;
+    const bool resized = QSize(FForm.Width(), FForm.Height()) != oldOuter ||
+                         QSize(FForm.ClientWidth(), FForm.ClientHeight()) != oldClient;
     if (resized || ForceResize)
-        Resized();
+        FForm.Resized();
 }
 
 const TFont &TScreen::MenuFont()

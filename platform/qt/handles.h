@@ -8,16 +8,13 @@
 #include <QFont>
 #include <QString>
 
+#include "platform/core/application.h"
 #include "platform/core/controls.h"
 #include "platform/core/graphics.h"
-#include "platform/core/messages.h"
 
+class QEvent;
+class QObject;
 class QWidget;
-
-// A Qt event of the window's widget or its viewport: WParam is the QEvent,
-// LParam the QObject that received it. A Result other than 0 when the message
-// comes back means that the event was taken and Qt must not deliver it.
-constexpr UINT WM_QTEVENT = 0xB000;
 
 HWND RegisterWindow(QWidget *Widget);
 void UnregisterWindow(HWND Wnd);
@@ -33,10 +30,23 @@ QWidget *WindowClientWidget(HWND Wnd);
 bool WindowAcceptsFiles(HWND Wnd);
 void SetWindowAcceptsFiles(HWND Wnd, bool Accept);
 
-// The shell's side of a drag over a window (a WM_QTEVENT message): takes the
-// drag and drop events of a registered window and gives whether it took the
-// event. Called at the end of the window's message chain.
-bool ShellDragMessage(HWND Wnd, TMessage &Message);
+// The shell's side of a drag over a window: takes the drag and drop events
+// that the window's widget or its viewport (the receiver) gets while the
+// window is registered, and gives whether it took the event. At a drop the
+// window gets WM_DROPFILES, posted.
+bool ShellDragEvent(HWND Wnd, QObject *Receiver, QEvent *Event);
+
+// Runs the program's handling of something that Qt raised: an exception does
+// not leave it (Qt cannot carry one through its event loop) but goes to the
+// application's report.
+template <class Action> void RunReported(TObject *Sender, Action &&Run)
+{
+    try {
+        Run();
+    } catch (...) {
+        Application->HandleException(Sender);
+    }
+}
 
 // Texts and fonts at the widget boundary.
 QString QtString(const String &Text);

@@ -2,7 +2,8 @@
 // real HWND whose window procedure hands every message to the control's
 // WindowProc; the end of that chain (TWinControl::WndProc) passes it on to the
 // procedure that the window would have had without us: DefWindowProcW for our
-// own window classes, the class's own for the system's controls.
+// own window classes, the class's own for the system's controls. A form's
+// window takes its own messages there first (TFormWindow).
 //
 // Bounds in the controls are device pixels, as the window system's are. A
 // form is designed at 96 dots per inch: when its window lands on a monitor of
@@ -40,8 +41,14 @@ public:
     // Destroys the window: its chain gets WM_DESTROY as the last message.
     void Destroy();
 
-    // The end of the message chain: the window's original procedure.
+    // The end of the message chain: a form's window takes its own messages
+    // (TFormWindow), the window's original procedure the rest.
     void DefaultHandler(TMessage &Message);
+    // The window's original procedure.
+    void OriginalHandler(TMessage &Message);
+    // The window is a form's: its side of the window, from the form's
+    // construction on.
+    void SetFormWindow(TFormWindow *Window) { FFormWindow = Window; }
     // The notification (WM_COMMAND) of a child's window, handed to that child.
     static void ChildCommand(TWinControl &Child, WORD Code);
 
@@ -58,6 +65,7 @@ private:
     void Dispatch(TMessage &Message);
 
     TWinControl &FControl;
+    TFormWindow *FFormWindow = nullptr;
     // The procedure that the window had before ours: the system control's.
     WNDPROC FOriginalProc = DefWindowProcW;
     bool FSystemClass = false;
@@ -67,6 +75,33 @@ private:
     bool FRaisingCreate = false;
     // DestroyHandle is destroying the window.
     bool FDestroying = false;
+};
+
+// The form's side of its window: takes the messages that a form's window
+// handles itself and keeps the form's place, size and frame in step with the
+// window's.
+class TFormWindow {
+public:
+    explicit TFormWindow(TCustomForm &Form) : FForm(Form) {}
+
+    // A message at the end of the form's chain; the window's original
+    // procedure gets what the form leaves.
+    void WindowMessage(TMessage &Message);
+    // The frame's widths; without a window, those it will have.
+    TCustomForm::TFrame CurrentFrame() const;
+    // Takes the geometry that the system or the user gave the window;
+    // ForceResize raises the resize handling even when the size stays.
+    void SyncBounds(bool ForceResize);
+    // Gives the window the form's bounds.
+    void ApplyBounds();
+    // The window has been shown: its first showing tells its size.
+    void Shown();
+
+private:
+    TCustomForm &FForm;
+    // The window is taking the form's bounds: its changes meanwhile are ours.
+    bool FSyncing = false;
+    bool FShown = false;
 };
 
 // The window's density; the design's without a window.

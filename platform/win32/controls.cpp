@@ -175,6 +175,14 @@ LRESULT CALLBACK TWindowBridge::WindowProcedure(HWND Wnd, UINT Msg, WPARAM WPara
 
 void TWindowBridge::DefaultHandler(TMessage &Message)
 {
+    if (FFormWindow)
+        FFormWindow->WindowMessage(Message);
+    else
+        OriginalHandler(Message);
+}
+
+void TWindowBridge::OriginalHandler(TMessage &Message)
+{
     const HWND wnd = FControl.FHandle;
     if (!wnd || (FRaisingCreate && Message.Msg == WM_CREATE))
         return;

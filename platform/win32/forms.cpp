@@ -48,15 +48,15 @@ BOOL CALLBACK AddWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Areas)
 
 } // namespace
 
-TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner)
+TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), FWindow(new TFormWindow(*this))
 {
-    FFrame = CurrentFrame();
+    FFrame = FWindow->CurrentFrame();
+    TWindowBridge::Of(*this).SetFormWindow(FWindow.get());
 }
 
-TCustomForm::~TCustomForm()
+void TCustomForm::TFormWindowDelete::operator()(TFormWindow *Window) const
 {
-    // So that this class's WndProc still sees the window go.
-    DestroyHandle();
+    delete Window;
 }
 
 void TCustomForm::SetCaption(const String &Value)
@@ -86,8 +86,7 @@ void TCustomForm::Show()
         SetWindowPos(wnd, nullptr, 0, 0, Width(), Height(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(wnd, SW_SHOW);
-    if (!std::exchange(FShown, true))
-        SyncBounds(true);
+    FWindow->Shown();
 }
 
 void TCustomForm::Hide()
@@ -150,7 +149,7 @@ void TCustomForm::CreateWnd()
     TWindowBridge::CreateControlWindow(*this, nullptr, FCaption,
                                        FormStyle(FBorderStyle) | WS_CLIPCHILDREN,
                                        FormExStyle(FBorderStyle, FFormStyle), place);
-    SyncBounds(false);
+    FWindow->SyncBounds(false);
     // Designed at 96 dots per inch, shown at the monitor's.
     const int dpi = int(WindowDpi(Handle()));
     if (dpi != FCurrentPPI) {
@@ -165,7 +164,7 @@ void TCustomForm::CreateWnd()
 void TCustomForm::ApplyFlags()
 {
     if (!HandleAllocated() || Parent()) {
-        FFrame = CurrentFrame();
+        FFrame = FWindow->CurrentFrame();
         return;
     }
     const HWND wnd = Handle();
@@ -176,22 +175,33 @@ void TCustomForm::ApplyFlags()
                       FormExStyle(FBorderStyle, FFormStyle) & ~DWORD(WS_EX_TOPMOST));
     SetWindowPos(wnd, FFormStyle == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    SyncBounds(false);
+    FWindow->SyncBounds(false);
 }
 
-void TCustomForm::WndProc(TMessage &Message)
+void TCustomForm::UpdateBounds()
 {
+    if (HandleAllocated() && !Parent())
+        FWindow->ApplyBounds();
+    else
+        TWinControl::UpdateBounds();
+}
+
+// --- TFormWindow --------------------------------------------------------------
+
+void TFormWindow::WindowMessage(TMessage &Message)
+{
+    TWindowBridge &bridge = TWindowBridge::Of(FForm);
     switch (Message.Msg) {
     case WM_CLOSE:
         // Stays open unless Close hides it; an exception leaves it open.
-        Close();
+        FForm.Close();
         return;
     case WM_QUERYENDSESSION:
-        Message.Result = Application->MainForm() != this || Application->QueryEndSession();
+        Message.Result = Application->MainForm() != &FForm || Application->QueryEndSession();
         return;
     case WM_GETMINMAXINFO: {
-        TWinControl::WndProc(Message);
-        const TSizeLimits limits = SizeLimits();
+        bridge.OriginalHandler(Message);
+        const TCustomForm::TSizeLimits limits = FForm.SizeLimits();
         auto *info = reinterpret_cast<MINMAXINFO *>(Message.LParam);
         if (limits.MinWidth > 0)
             info->ptMinTrackSize.x = limits.MinWidth;
@@ -205,30 +215,30 @@ void TCustomForm::WndProc(TMessage &Message)
     }
     case WM_MOVE:
     case WM_SIZE:
-        TWinControl::WndProc(Message);
+        bridge.OriginalHandler(Message);
         SyncBounds(false);
         return;
     case WM_DPICHANGED: {
         const UINT dpi = HIWORD(Message.WParam);
-        TWindowBridge::ScaleChildren(*this, UINT(FCurrentPPI), dpi);
-        FCurrentPPI = int(dpi);
-        TWindowBridge::Of(*this).ApplyFont();
+        TWindowBridge::ScaleChildren(FForm, UINT(FForm.FCurrentPPI), dpi);
+        FForm.FCurrentPPI = int(dpi);
+        bridge.ApplyFont();
         const RECT &rect = *reinterpret_cast<const RECT *>(Message.LParam);
-        SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        FForm.SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
         return;
     }
     case WM_ACTIVATE:
-        TWinControl::WndProc(Message);
+        bridge.OriginalHandler(Message);
         // A form that has just been activated gives the focus to its first
         // control in tab order.
-        if (LOWORD(Message.WParam) != WA_INACTIVE && GetFocus() == Handle())
-            SetFocus(GetNextDlgTabItem(Handle(), nullptr, FALSE));
+        if (LOWORD(Message.WParam) != WA_INACTIVE && GetFocus() == FForm.Handle())
+            SetFocus(GetNextDlgTabItem(FForm.Handle(), nullptr, FALSE));
         return;
     case WM_COMMAND:
         // The dialog manager's Enter: the focused push button is clicked.
         if (LOWORD(Message.WParam) == IDOK && Message.LParam == 0) {
             const HWND focus = GetFocus();
-            if (IsChild(Handle(), focus) &&
+            if (IsChild(FForm.Handle(), focus) &&
                 (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
                 SendMessageW(focus, BM_CLICK, 0, 0);
             return;
@@ -237,21 +247,22 @@ void TCustomForm::WndProc(TMessage &Message)
     default:
         break;
     }
-    TWinControl::WndProc(Message);
+    bridge.OriginalHandler(Message);
 }
 
-TCustomForm::TFrame TCustomForm::CurrentFrame() const
+TCustomForm::TFrame TFormWindow::CurrentFrame() const
 {
-    if (Parent())
+    if (FForm.Parent())
         return {};
-    if (!HandleAllocated()) {
+    if (!FForm.HandleAllocated()) {
         // What the window will have, at the density it is designed for.
         RECT rect{};
-        AdjustWindowRectExForDpi(&rect, FormStyle(FBorderStyle), FALSE,
-                                 FormExStyle(FBorderStyle, FFormStyle), UINT(DesignPPI));
+        AdjustWindowRectExForDpi(&rect, FormStyle(FForm.FBorderStyle), FALSE,
+                                 FormExStyle(FForm.FBorderStyle, FForm.FFormStyle),
+                                 UINT(DesignPPI));
         return {-rect.left, -rect.top, rect.right, rect.bottom};
     }
-    const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
+    const HWND wnd = FForm.Handle();
     RECT outer{};
     RECT client{};
     GetWindowRect(wnd, &outer);
@@ -261,42 +272,45 @@ TCustomForm::TFrame TCustomForm::CurrentFrame() const
             outer.bottom - client.bottom};
 }
 
-void TCustomForm::UpdateBounds()
+void TFormWindow::ApplyBounds()
 {
-    if (!HandleAllocated() || Parent()) {
-        TWinControl::UpdateBounds();
-        return;
-    }
-    const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
+    const HWND wnd = FForm.Handle();
     FSyncing = true;
-    SetWindowPos(wnd, nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(wnd, nullptr, FForm.Left(), FForm.Top(), FForm.Width(), FForm.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     FSyncing = false;
     // The size limits may have held the size back.
     RECT rect{};
     GetWindowRect(wnd, &rect);
-    FFrame = CurrentFrame();
-    StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    FForm.FFrame = CurrentFrame();
+    FForm.StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-void TCustomForm::SyncBounds(bool ForceResize)
+void TFormWindow::SyncBounds(bool ForceResize)
 {
-    if (FSyncing || !HandleAllocated() || Parent())
+    if (FSyncing || !FForm.HandleAllocated() || FForm.Parent())
         return;
-    const HWND wnd = const_cast<TCustomForm *>(this)->Handle();
+    const HWND wnd = FForm.Handle();
     // A minimized window has no place of its own.
     if (IsIconic(wnd))
         return;
-    const int oldWidth = Width();
-    const int oldHeight = Height();
-    const int oldClientWidth = ClientWidth();
-    const int oldClientHeight = ClientHeight();
+    const int oldWidth = FForm.Width();
+    const int oldHeight = FForm.Height();
+    const int oldClientWidth = FForm.ClientWidth();
+    const int oldClientHeight = FForm.ClientHeight();
     RECT rect{};
     GetWindowRect(wnd, &rect);
-    FFrame = CurrentFrame();
-    StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (ForceResize || Width() != oldWidth || Height() != oldHeight ||
-        ClientWidth() != oldClientWidth || ClientHeight() != oldClientHeight)
-        Resized();
+    FForm.FFrame = CurrentFrame();
+    FForm.StoreBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (ForceResize || FForm.Width() != oldWidth || FForm.Height() != oldHeight ||
+        FForm.ClientWidth() != oldClientWidth || FForm.ClientHeight() != oldClientHeight)
+        FForm.Resized();
+}
+
+void TFormWindow::Shown()
+{
+    if (!std::exchange(FShown, true))
+        SyncBounds(true);
 }
 
 const TFont &TScreen::MenuFont()

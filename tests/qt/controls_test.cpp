@@ -1,15 +1,20 @@
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QListWidget>
-#include <QMouseEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
 
 #include "platform/core/application.h"
 #include "platform/core/controls.h"
+#include "platform/core/dragdrop.h"
+#include "platform/core/stdctrls.h"
 #include "platform/qt/handles.h"
 #include "tests/support/reports.h"
 #include "tests/support/testcontrol.h"
@@ -18,20 +23,19 @@ namespace {
 
 constexpr UINT WM_TEST = 0x0400;
 
-// A window method put in front of a control: traces, then passes the message on
-// unless told to swallow it.
+// A window method put in front of a control: records and traces, then passes
+// the message on unless told to swallow it.
 struct TFrontHook : TObject {
     std::string *Trace = nullptr;
     TWndMethod Next;
     bool Swallow = false;
-    int QtEvents = 0;
+    std::vector<UINT> Seen;
     std::function<void(TMessage &)> Extra;
 
     void WndProc(TMessage &Message)
     {
-        if (Message.Msg == WM_QTEVENT)
-            ++QtEvents;
-        else if (Trace)
+        Seen.push_back(Message.Msg);
+        if (Trace)
             *Trace += "front:" + MessageTag(Message.Msg) + " ";
         if (Extra)
             Extra(Message);
@@ -114,40 +118,65 @@ TEST(ControlsTest, PerformRunsTheWholeChainAndReturnsTheResult)
     EXPECT_EQ(trace, "front:1024 ");
 }
 
-TEST(ControlsTest, QtEventsOfWidgetAndViewportPassTheChainAndCanBeSwallowed)
+// Showing, painting, keys, clicks, moves and resizes stay with Qt: hooks that
+// swallow every message stop none of them, and see only the one message of
+// a real drop, as they would on Windows.
+TEST(ControlsTest, HooksSeeOnlyWindowsMessagesNeverQtsOwnEvents)
 {
-    TFrontHook front;
-    TTestControl control(nullptr);
-    auto *list = static_cast<QListWidget *>(FindWindowWidget(control.Handle()));
-    list->addItems({"a", "b", "c"});
-    list->resize(200, 200);
-    list->show();
-    list->setCurrentRow(0);
-    front.Install(control);
+    TFrontHook onForm;
+    TFrontHook onList; // both outlive the form
+    TForm form(nullptr);
+    auto *list = new TListBox(&form);
+    list->SetParent(&form);
+    form.SetBounds(0, 0, 300, 200);
+    list->SetBounds(10, 10, 200, 150);
+    for (const char *row : {"a", "b", "c"})
+        list->Items().Add(row);
+    list->SetItemIndex(0);
+    DragAcceptFiles(list->Handle(), true);
+    for (TFrontHook *hook : {&onForm, &onList}) {
+        hook->Swallow = true;
+        hook->Extra = [](TMessage &m) {
+            if (m.Msg == WM_DROPFILES)
+                DragFinish(HDROP(m.WParam));
+        };
+    }
+    onForm.Install(form);
+    onList.Install(*list);
 
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &down);
-    EXPECT_EQ(list->currentRow(), 1);
-    EXPECT_GT(front.QtEvents, 0);
+    form.Show();
+    auto *widget = static_cast<QListWidget *>(FindWindowWidget(list->Handle()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget->window()));
+    widget->repaint();
+    QTest::keyClick(widget, Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {},
+                      widget->visualItemRect(widget->item(2)).center());
+    EXPECT_EQ(list->ItemIndex(), 2);
+    // The form follows its window's size and place.
+    widget->window()->setGeometry(40, 50, 320, 200);
+    QCoreApplication::processEvents();
+    const QRect outer = widget->window()->frameGeometry();
+    EXPECT_EQ(QRect(form.Left(), form.Top(), form.Width(), form.Height()), outer);
 
-    // Mouse events of an item view go to its viewport.
-    const QPoint onC = list->visualItemRect(list->item(2)).center();
-    const auto click = [&] {
-        QMouseEvent press(QEvent::MouseButtonPress, onC, list->viewport()->mapToGlobal(onC),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(list->viewport(), &press);
-    };
-    front.Swallow = true;
-    QCoreApplication::sendEvent(list, &down);
-    click();
-    EXPECT_EQ(list->currentRow(), 1);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+    const QPoint point = widget->mapTo(widget->window(), QPoint(30, 40));
+    QWindow *window = widget->window()->windowHandle();
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QCoreApplication::processEvents();
 
-    front.Swallow = false;
-    click();
-    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(onList.Seen, std::vector<UINT>{WM_DROPFILES});
+    EXPECT_EQ(onForm.Seen, std::vector<UINT>{});
 }
 
-TEST(ControlsTest, FailuresInMessagesFromTheLayerGoToHandleException)
+// Whatever the program runs for Qt, it reports its failures and Qt carries on:
+// a posted message, the form's handling of its window's size.
+TEST(ControlsTest, FailuresInWhatTheLayerRaisesGoToHandleException)
 {
     TReports reports;
     TFrontHook front;
@@ -156,18 +185,27 @@ TEST(ControlsTest, FailuresInMessagesFromTheLayerGoToHandleException)
     front.Extra = [](TMessage &m) {
         if (m.Msg == WM_TEST)
             throw Exception("posted");
-        if (m.Msg == WM_QTEVENT && reinterpret_cast<QEvent *>(m.WParam)->type() == QEvent::User)
-            throw std::runtime_error("qt event");
     };
     const HWND handle = control.Handle();
+    struct TFailingResize : TObject {
+        void Resize(TObject *) { throw std::runtime_error("resized"); }
+    } failing;
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    form.Show();
+    form.SetOnResize(TNotifyEvent::Bind<&TFailingResize::Resize>(&failing));
 
-    QEvent user(QEvent::User);
-    QCoreApplication::sendEvent(FindWindowWidget(handle), &user);
+    FindWindowWidget(form.Handle())->resize(250, 100);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(reports.Items.size(), 1u);
+    EXPECT_EQ(reports.Items[0].first, &form);
+    EXPECT_EQ(reports.Items[0].second, "resized");
+    EXPECT_EQ(form.ClientWidth(), 250);
+
     ASSERT_TRUE(PostMessage(handle, WM_TEST, 0, 0));
     QCoreApplication::processEvents();
     ASSERT_EQ(reports.Items.size(), 2u);
-    EXPECT_EQ(reports.Items[0].first, &control);
-    EXPECT_EQ(reports.Items[0].second, "qt event");
+    EXPECT_EQ(reports.Items[1].first, &control);
     EXPECT_EQ(reports.Items[1].second, "posted");
 
     // Perform hands the failure to its caller instead.

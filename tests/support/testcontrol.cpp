@@ -1,7 +1,7 @@
 #include "tests/support/testcontrol.h"
 
-// The first number of the range above a program's own (WM_APP), where the
-// GUI backend numbers its own traffic.
+// WM_APP: the first number above the range of the messages that a program
+// numbers itself (from WM_USER), where the tests number theirs.
 constexpr UINT FirstAppMessage = 0x8000;
 
 bool IsProgramMessage(UINT Msg)
