@@ -4,9 +4,9 @@
 // have messages. The events of a toolkit without messages stay with it.
 #pragma once
 
-#include <memory>
 #include <vector>
 
+#include "platform/core/backendptr.h"
 #include "platform/core/component.h"
 #include "platform/core/graphics.h"
 #include "platform/core/messages.h"
@@ -14,10 +14,6 @@
 class TWinControl;
 // The GUI backend's side of a window.
 class TWindowBridge;
-// The backend frees its side, where that side is a complete type.
-template <> struct std::default_delete<TWindowBridge> {
-    void operator()(TWindowBridge *Bridge) const;
-};
 
 // The edge of the parent's client area that a control keeps to. The parent
 // places its aligned children whenever its size changes: bottom first, then
@@ -173,7 +169,7 @@ private:
     static void ApplyTabChain(const std::vector<HWND> &Chain);
 
     HWND FHandle = nullptr;
-    std::unique_ptr<TWindowBridge> FBridge;
+    TBackendPtr<TWindowBridge> FBridge;
     std::vector<TControl *> FControls;
     std::vector<TWinControl *> FTabList;
     bool FAligning = false;

@@ -2,8 +2,6 @@
 // limits, and the screen object.
 #pragma once
 
-#include <memory>
-
 #include "platform/core/controls.h"
 
 // bsSizeToolWin: a sizeable window with the small caption bar of a tool window,
@@ -119,11 +117,8 @@ private:
     // The backend's side of the form's window: how it keeps the form's place,
     // size and frame in step with the window system's. Defined by the backend.
     friend class TFormWindow;
-    struct TFormWindowDelete {
-        void operator()(TFormWindow *Window) const;
-    };
 
-    std::unique_ptr<TFormWindow, TFormWindowDelete> FWindow;
+    TBackendPtr<TFormWindow> FWindow;
     String FCaption;
     // The density that the form's pixels stand for.
     int FCurrentPPI = DesignPPI;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/core/backenddelete.h"
 #include "platform/core/dragdrop.h"
 #include "platform/qt/handles.h"
 
@@ -75,10 +76,7 @@ private:
     TWinControl *FControl;
 };
 
-void std::default_delete<TWindowBridge>::operator()(TWindowBridge *Bridge) const
-{
-    delete Bridge;
-}
+template struct TBackendDelete<TWindowBridge>;
 
 // --- TWinControl ------------------------------------------------------------
 
@@ -95,7 +93,7 @@ void TWindowBridge::Attach(TWinControl *Control, QWidget *Window)
     QWidget *client = WindowClientWidget(Control->FHandle);
     widget.release();
 
-    Control->FBridge = std::make_unique<TWindowBridge>(Control);
+    Control->FBridge.reset(new TWindowBridge(Control));
     Window->installEventFilter(Control->FBridge.get());
     if (client != Window)
         client->installEventFilter(Control->FBridge.get());

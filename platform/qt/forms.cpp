@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/core/application.h"
+#include "platform/core/backenddelete.h"
 #include "platform/qt/handles.h"
 
 namespace {
@@ -125,10 +126,7 @@ TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), FWindow(new 
 {
 }
 
-void TCustomForm::TFormWindowDelete::operator()(TFormWindow *Window) const
-{
-    delete Window;
-}
+template struct TBackendDelete<TFormWindow>;
 
 void TCustomForm::SetCaption(const String &Value)
 {

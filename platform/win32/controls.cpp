@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <map>
-#include <memory>
 #include <utility>
 
 #include "platform/core/application.h"
+#include "platform/core/backenddelete.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stdctrls.h"
 #include "platform/win32/bridge.h"
@@ -56,15 +56,12 @@ TWindowBridge::~TWindowBridge()
         DeleteObject(FFont);
 }
 
-void std::default_delete<TWindowBridge>::operator()(TWindowBridge *Bridge) const
-{
-    delete Bridge;
-}
+template struct TBackendDelete<TWindowBridge>;
 
 TWindowBridge &TWindowBridge::Of(TWinControl &Control)
 {
     if (!Control.FBridge)
-        Control.FBridge = std::make_unique<TWindowBridge>(Control);
+        Control.FBridge.reset(new TWindowBridge(Control));
     return *Control.FBridge;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/core/backenddelete.h"
 #include "platform/win32/bridge.h"
 
 namespace {
@@ -54,10 +55,7 @@ TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), FWindow(new 
     TWindowBridge::Of(*this).SetFormWindow(FWindow.get());
 }
 
-void TCustomForm::TFormWindowDelete::operator()(TFormWindow *Window) const
-{
-    delete Window;
-}
+template struct TBackendDelete<TFormWindow>;
 
 void TCustomForm::SetCaption(const String &Value)
 {
