@@ -19,8 +19,8 @@ TScreen *Screen = &TheScreen;
 
 TCustomForm::~TCustomForm()
 {
-    // While the backend's side of the window, which goes with the form, still
-    // sees the window go.
+    // Here, while the backend's side of the form is still there to see the
+    // window go.
     DestroyHandle();
 }
 
