@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/nativename.h"
 #include "platform/qt/handles.h"
@@ -177,17 +178,21 @@ std::vector<String> LocalFiles(const QMimeData *data)
                             : LocalFiles(QByteArrayView(copied).sliced(firstLineEnd + 1));
 }
 
-// Files are taken as a copy, as the shell does: a drag source that offers only
-// to move them must not delete them because we took them.
-bool TakeDrag(QDropEvent *event)
+// The local files that the drag carries, taken as a copy, as the shell does: a
+// drag source that offers only to move them must not delete them because we
+// took them. None, and the drag refused, when it carries none or cannot copy.
+std::vector<String> TakeDrag(QDropEvent *event)
 {
-    if (!(event->possibleActions() & Qt::CopyAction) || LocalFiles(event->mimeData()).empty()) {
+    std::vector<String> files;
+    if (event->possibleActions() & Qt::CopyAction)
+        files = LocalFiles(event->mimeData());
+    if (files.empty()) {
         event->ignore();
-        return false;
+        return files;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    return true;
+    return files;
 }
 
 } // namespace
@@ -267,7 +272,8 @@ bool ShellDragEvent(HWND Wnd, QObject *Receiver, QEvent *Event)
     if (type == QEvent::DragLeave)
         return true;
     auto *drag = static_cast<QDropEvent *>(Event);
-    if (!TakeDrag(drag) || type != QEvent::Drop)
+    std::vector<String> files = TakeDrag(drag);
+    if (files.empty() || type != QEvent::Drop)
         return true;
     // The drop point in the window's client area, wherever in the window the
     // drop landed.
@@ -278,7 +284,7 @@ bool ShellDragEvent(HWND Wnd, QObject *Receiver, QEvent *Event)
     // Posted, as the shell posts it: a message loop run inside Qt's drop (an
     // error box, say) would stall the drag source. The window exists: its own
     // event brought us here.
-    PostMessage(Wnd, WM_DROPFILES,
-                WPARAM(CreateFileDrop(LocalFiles(drag->mimeData()), {point.x(), point.y()})), 0);
+    PostMessage(Wnd, WM_DROPFILES, WPARAM(CreateFileDrop(std::move(files), {point.x(), point.y()})),
+                0);
     return true;
 }
