@@ -40,9 +40,10 @@ void ForEachLine(const TChar *text, std::ptrdiff_t size, TAdd add)
 // The number of lines of the text from start on, if every one of them ends in
 // CR LF, the last one included; none for any other text. The text is clean
 // when every LF follows a CR and every CR precedes an LF. Both are tested for
-// each byte in runs of at most 255, counted in one byte each, so that the
-// compiler tests many bytes at once: three times as fast as a search from one
-// break to the next in a log of short lines.
+// each byte in blocks of a fixed length, whose breaks fit a count of one
+// byte: a loop of a known length and no remainder is what GCC vectorises at
+// -O2 (its cheap cost model), so the check runs at the speed of memory in
+// the build that a package gets, not only at -O3.
 std::optional<std::ptrdiff_t> CrLfLineCount(const TBytes &bytes, std::size_t start)
 {
     const TByteView text = TByteView(bytes).substr(start);
@@ -51,18 +52,24 @@ std::optional<std::ptrdiff_t> CrLfLineCount(const TBytes &bytes, std::size_t sta
     if (!text.ends_with("\r\n") || text[0] == '\n')
         return std::nullopt;
     const auto *const p = reinterpret_cast<const unsigned char *>(text.data());
-    std::ptrdiff_t lines = 0;
     unsigned char stray = 0;
-    for (std::size_t run = 1; run < text.size(); run += 255) {
-        const std::size_t runEnd = std::min(text.size(), run + 255);
+    const auto isBreak = [p, &stray](std::size_t i) {
+        const unsigned char lf = p[i] == '\n';
+        stray |= lf ^ (p[i - 1] == '\r');
+        return lf;
+    };
+    constexpr std::size_t Block = 128;
+    static_assert(Block <= 255);
+    std::ptrdiff_t lines = 0;
+    std::size_t i = 1;
+    for (; text.size() - i >= Block; i += Block) {
         unsigned char breaks = 0;
-        for (std::size_t i = run; i < runEnd; ++i) {
-            const unsigned char lf = p[i] == '\n';
-            breaks += lf;
-            stray |= lf ^ (p[i - 1] == '\r');
-        }
+        for (std::size_t k = i; k < i + Block; ++k)
+            breaks += isBreak(k);
         lines += breaks;
     }
+    for (; i < text.size(); ++i)
+        lines += isBreak(i);
     if (stray)
         return std::nullopt;
     return lines;
