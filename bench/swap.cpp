@@ -46,7 +46,8 @@ public:
         FView.Log = log;
         for (;;) {
             const std::size_t length = NativeA().size();
-            const std::size_t level = std::min<std::size_t>(pathLength - std::min(pathLength, length), 201);
+            const std::size_t level =
+                std::min<std::size_t>(pathLength - std::min(pathLength, length), 201);
             if (level < 2)
                 break;
             FFolder += std::string(level - 1, 'd') + '/';

@@ -93,8 +93,7 @@ void PosixFloor(benchmark::State &state)
         }
         ::close(in);
         const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        iovec pieces[2] = {{bytes.get(), size},
-                           {const_cast<char *>(Entry), sizeof Entry - 1}};
+        iovec pieces[2] = {{bytes.get(), size}, {const_cast<char *>(Entry), sizeof Entry - 1}};
         CheckedWrite(out, pieces);
         if (::fsync(out) != 0 || ::close(out) != 0 || ::rename(temp.c_str(), path.c_str()) != 0 ||
             ::fsync(folder) != 0)
