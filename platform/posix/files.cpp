@@ -1,10 +1,12 @@
 #include "platform/core/files.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -31,14 +33,51 @@ namespace {
 // A path that no native name decodes to (one with a NUL, which would cut it
 // short in every system call, or with a lone surrogate that escapes no byte)
 // names no file at all.
+//
+// The names encoded last are remembered with their bytes: a swap hands each
+// of its paths to several calls (a rename, the folder's sync, the existence
+// tests), and a long path costs more to encode than to compare. The bytes
+// depend on the text alone, so a remembered name never goes stale.
+class TRecentNames {
+public:
+    const std::optional<TBytes> &Encode(const String &path)
+    {
+        for (const TName &name : FNames) {
+            if (name.Used && Same(name.Path, path))
+                return name.Bytes;
+        }
+        TName &name = FNames[FNext];
+        FNext = (FNext + 1) % FNames.size();
+        name = {true, path, ::NativeName(path)};
+        return name.Bytes;
+    }
+
+private:
+    // Whole paths differ mostly near their end: compared as memory.
+    static bool Same(const String &a, const String &b)
+    {
+        return a.Length() == b.Length() &&
+               std::memcmp(a.Data(), b.Data(), std::size_t(a.Length()) * sizeof(char16_t)) == 0;
+    }
+
+    struct TName {
+        bool Used = false;
+        String Path;
+        std::optional<TBytes> Bytes;
+    };
+    std::array<TName, 8> FNames;
+    std::size_t FNext = 0;
+};
+
 bool NativeName(const String &path, TBytes &name)
 {
-    std::optional<TBytes> bytes = ::NativeName(path);
+    thread_local TRecentNames recent;
+    const std::optional<TBytes> &bytes = recent.Encode(path);
     if (!bytes) {
         errno = EINVAL;
         return false;
     }
-    name = std::move(*bytes);
+    name = *bytes;
     return true;
 }
 
@@ -484,16 +523,18 @@ void NameSaveTemp(const String &path, int fd, int folder, TTempFile &temp)
     }
 }
 
-// Makes the rename durable: the folder is synced, or, where it cannot be
-// opened for that, the whole file system. Some file systems cannot sync a
-// folder (EINVAL).
-void SyncFolder(int folder, int fileFd)
+// Makes the rename durable: the folder (named relative to a folder's
+// descriptor) is synced, or, where it cannot be opened for that, the whole file
+// system, which syncFileSystem does through a file of it. Some file systems
+// cannot sync a folder (EINVAL).
+template <typename TSyncFileSystem>
+void SyncFolder(int at, const char *folder, TSyncFileSystem syncFileSystem)
 {
-    const TFd folderFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const TFd folderFd(::openat(at, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd) {
         if (::fsync(folderFd.Get()) != 0 && errno != EINVAL)
             throw EWriteError();
-    } else if (::syncfs(fileFd) != 0) {
+    } else if (!syncFileSystem()) {
         throw EWriteError();
     }
 }
@@ -744,7 +785,7 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
             throw EFCreateError(path, SystemErrorText(error));
     }
     temp.Keep();
-    SyncFolder(folder, out.Get());
+    SyncFolder(folder, ".", [&out] { return ::syncfs(out.Get()) == 0; });
     // Some file systems report write errors only here.
     if (!out.Close())
         throw EWriteError();
@@ -762,11 +803,14 @@ void SyncFolderOf(const String &path)
     TAt at;
     if (!Locate(path, at))
         throw EWriteError();
-    const TEntry entry = OpenEntry(at);
+    const std::size_t slash = at.Name.rfind('/');
+    const TBytes folder = slash == TBytes::npos ? TBytes(".") : at.Name.substr(0, slash + 1);
     // The file serves the fallback alone; where it cannot be opened either, the
     // fallback fails on the invalid descriptor.
-    const TFd file(::openat(at.Folder, at.Get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    SyncFolder(entry.Folder.Get(), file.Get());
+    SyncFolder(at.Folder, folder.c_str(), [&at] {
+        const TFd file(::openat(at.Folder, at.Get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        return ::syncfs(file.Get()) == 0;
+    });
 }
 
 bool TFileLock::TryLock(const String &path)
