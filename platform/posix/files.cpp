@@ -118,24 +118,25 @@ struct TAt {
 };
 
 // The folders held for the life of the process (the data folder's levels),
-// by their path with a trailing '/'. Each was checked on its descriptor when
-// it was taken; a path that names something in it is reached through that
-// descriptor, so that renaming the folder away or planting a link in its
-// place cannot redirect a later open.
+// by their path without trailing '/' (FolderKey). Each was checked on its
+// descriptor when it was taken; a path that names something in it is reached
+// through that descriptor, so that renaming the folder away or planting a
+// link in its place cannot redirect a later open.
 class THeldFolders {
 public:
-    void Hold(const TBytes &folder, TFd fd)
+    void Hold(TByteView folder, TFd fd)
     {
         const std::lock_guard<std::mutex> guard(FLock);
-        FFolders[folder] = std::move(fd);
+        FFolders[TBytes(folder)] = std::move(fd);
     }
-    void Release(const TBytes &folder)
+    void Release(TByteView folder)
     {
         const std::lock_guard<std::mutex> guard(FLock);
-        FFolders.erase(folder);
+        if (const auto held = FFolders.find(folder); held != FFolders.end())
+            FFolders.erase(held);
     }
     // The descriptor held for the folder, or -1.
-    int Find(const TBytes &folder) const
+    int Find(TByteView folder) const
     {
         const std::lock_guard<std::mutex> guard(FLock);
         const auto held = FFolders.find(folder);
@@ -144,7 +145,7 @@ public:
 
 private:
     mutable std::mutex FLock;
-    std::map<TBytes, TFd> FFolders;
+    std::map<TBytes, TFd, std::less<>> FFolders;
 };
 
 THeldFolders &HeldFolders()
@@ -153,24 +154,26 @@ THeldFolders &HeldFolders()
     return folders;
 }
 
-// The key of a folder's path: its text without trailing separators, plus one.
-TBytes FolderKey(TBytes folder)
+// The key of a folder's path: its text without trailing separators.
+TByteView FolderKey(TByteView folder)
 {
     while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder + '/';
+        folder.remove_suffix(1);
+    return folder;
 }
 
 // Where every file service turns a path into what the system calls take: a
 // path in a held folder (or the held folder itself) becomes its name relative
-// to the folder's descriptor; any other path stays a path.
+// to the folder's descriptor; any other path stays a path. The part before the
+// last '/' names the held folder only as it is, without further separators.
 TAt Locate(TBytes name)
 {
     const int folder = HeldFolders().Find(FolderKey(name));
     if (folder >= 0)
         return {folder, "."};
     const std::size_t slash = name.rfind('/');
-    const int parent = slash == TBytes::npos ? -1 : HeldFolders().Find(name.substr(0, slash + 1));
+    const int parent =
+        slash == TBytes::npos ? -1 : HeldFolders().Find(TByteView(name).substr(0, slash));
     if (parent >= 0)
         return {parent, name.substr(slash + 1)};
     return {AT_FDCWD, std::move(name)};
@@ -604,7 +607,7 @@ bool HoldOwnFolder(const String &path, String &reason)
     struct stat status {};
     if (NativeName(path, name)) {
         // A level that is refused now is no longer reached through an earlier hold.
-        key = FolderKey(name);
+        key = TBytes(FolderKey(name));
         HeldFolders().Release(key);
         // O_PATH opens the level without following a link, which it then
         // shows itself, and needs no right to read the folder.
