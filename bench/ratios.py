@@ -41,7 +41,7 @@ def block(executable):
             if run.get("error_occurred"):
                 sys.exit(f"{run['name']}: {run.get('error_message')}")
             continue
-        side, args = run["run_name"].split("/", 1)
+        side, args = run["run_name"].removesuffix("/real_time").split("/", 1)
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[run["time_unit"]]
         samples.setdefault((side, args), []).append(
             (run["real_time"] * scale, run["cpu_time"] * scale))

@@ -840,9 +840,14 @@ TFileLock::~TFileLock()
 
 String ExeFileName()
 {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    return length > 0 ? FromNativeName(TByteView(buffer, std::size_t(length))) : String();
+    // Read once: the file that started the process stays its program for the
+    // whole run, also when it is moved or replaced meanwhile.
+    static const String name = [] {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+        return length > 0 ? FromNativeName(TByteView(buffer, std::size_t(length))) : String();
+    }();
+    return name;
 }
 
 String ExeFolder()
