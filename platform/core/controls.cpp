@@ -1,7 +1,33 @@
 #include "platform/core/controls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <utility>
+
+#include "platform/core/application.h"
+
+namespace {
+
+TWindowSystem *InstalledWindowSystem = nullptr;
+
+} // namespace
+
+TWindowSystem &WindowSystem()
+{
+    return InstalledWindowSystem ? *InstalledWindowSystem : NativeWindowSystem();
+}
+
+TWindowSystem *SetWindowSystem(TWindowSystem *System)
+{
+    return std::exchange(InstalledWindowSystem, System);
+}
+
+int ScaleBetween(int Value, int FromPPI, int ToPPI)
+{
+    // Rounded half away from zero, as the window system scales.
+    return int(std::lround(double(Value) * ToPPI / FromPPI));
+}
 
 // --- TControl ---------------------------------------------------------------
 
@@ -125,35 +151,90 @@ void TWinControl::CreateHandle()
 
 void TWinControl::DestroyHandle()
 {
-    if (!FHandle)
+    if (!HandleAllocated())
         return;
     DestroyChildHandles();
     DestroyWnd();
 }
 
-HWND TWinControl::Handle()
+void TWinControl::CreateWnd()
+{
+    CreatePeer(pkPlain);
+}
+
+void TWinControl::CreatePeer(TPeerKind Kind, TPeerParams Params)
+{
+    Params.Bounds = {Left(), Top(), Width(), Height()};
+    Params.Enabled = Enabled();
+    Params.Font = &Font();
+    FPeer = WindowSystem().CreatePeer(Kind, *this);
+    try {
+        FPeer->Create(Parent() ? Parent()->FPeer.get() : nullptr, Params);
+    } catch (...) {
+        FPeer.reset();
+        throw;
+    }
+}
+
+void TWinControl::DestroyWnd()
+{
+    SaveWindowState();
+    FPeer->Destroy();
+    FPeer.reset();
+}
+
+TWindowPeer &TWinControl::Peer()
 {
     HandleNeeded();
-    return FHandle;
+    return *FPeer;
+}
+
+HWND TWinControl::Handle()
+{
+    return Peer().Handle();
 }
 
 void TWinControl::HandleNeeded()
 {
-    if (FHandle)
+    // A window under way (its first messages) counts as there.
+    if (FPeer)
         return;
     // Creating the parent's window creates this one as well.
     if (Parent())
         Parent()->HandleNeeded();
-    if (!FHandle)
+    if (!FPeer)
         CreateHandle();
 }
 
 void TWinControl::RecreateWnd()
 {
-    if (!FHandle)
+    if (!HandleAllocated())
         return;
     DestroyHandle();
     HandleNeeded();
+}
+
+void TWinControl::WndProc(TMessage &Message)
+{
+    if (FPeer)
+        FPeer->DefaultHandler(Message);
+}
+
+void TWinControl::Message(TMessage &Message)
+{
+    RunReported(this, [&] { WindowProc()(Message); });
+}
+
+void TWinControl::UpdateBounds()
+{
+    if (HandleAllocated() && Parent())
+        FPeer->SetBounds({Left(), Top(), Width(), Height()});
+}
+
+void TWinControl::EnabledChanged()
+{
+    if (HandleAllocated())
+        FPeer->SetEnabled(Enabled());
 }
 
 void TWinControl::Resized()
@@ -254,7 +335,8 @@ void TWinControl::RemoveControl(TControl *AControl)
 
 void TWinControl::FontChanged()
 {
-    UpdateWindowFont();
+    if (HandleAllocated())
+        FPeer->SetFont(Font());
     for (std::size_t i = 0; i < FControls.size(); ++i) {
         if (FControls[i]->ParentFont())
             FControls[i]->ParentFontChanged();
@@ -266,20 +348,34 @@ void TWinControl::UpdateTabChain()
     TWinControl *top = this;
     while (top->Parent())
         top = top->Parent();
-    if (!top->FHandle)
+    if (!top->HandleAllocated())
         return;
-    std::vector<HWND> chain;
+    std::vector<TWindowPeer *> chain;
     top->CollectTabChain(chain);
-    ApplyTabChain(chain);
+    WindowSystem().SetTabOrder(chain);
 }
 
-void TWinControl::CollectTabChain(std::vector<HWND> &Chain) const
+void TWinControl::CollectTabChain(std::vector<TWindowPeer *> &Chain) const
 {
     for (const TWinControl *child : FTabList) {
-        if (!child->FHandle)
+        if (!child->HandleAllocated())
             continue;
-        Chain.push_back(child->FHandle);
+        Chain.push_back(child->FPeer.get());
         child->CollectTabChain(Chain);
+    }
+}
+
+void TWinControl::ScaleChildren(int FromPPI, int ToPPI)
+{
+    const auto scale = [&](int value) { return ScaleBetween(value, FromPPI, ToPPI); };
+    for (TControl *child : FControls) {
+        child->SetBounds(scale(child->Left()), scale(child->Top()), scale(child->Width()),
+                         scale(child->Height()));
+        if (auto *windowed = dynamic_cast<TWinControl *>(child)) {
+            windowed->ScaleChildren(FromPPI, ToPPI);
+            if (windowed->HandleAllocated())
+                windowed->FPeer->SetFont(windowed->Font());
+        }
     }
 }
 

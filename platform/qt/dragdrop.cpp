@@ -1,3 +1,5 @@
+// Qt's side of dragdrop.h and of the drop calls of winapi.h: the drop
+// objects, the file URLs of a drag or the clipboard, and the drag events.
 #include "platform/core/dragdrop.h"
 
 #include <QClipboard>
@@ -12,7 +14,7 @@
 #include <utility>
 
 #include "platform/core/nativename.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 
 namespace {
 

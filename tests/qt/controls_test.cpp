@@ -15,7 +15,7 @@
 #include "platform/core/controls.h"
 #include "platform/core/dragdrop.h"
 #include "platform/core/stdctrls.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 #include "tests/support/reports.h"
 #include "tests/support/testcontrol.h"
 

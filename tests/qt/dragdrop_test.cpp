@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/core/dragdrop.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 #include "tests/support/rawurilist.h"
 #include "tests/support/testcontrol.h"
 

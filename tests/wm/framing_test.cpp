@@ -25,7 +25,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/core/forms.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 
 // Shows places and rectangles readably in failure messages.
 inline void PrintTo(const QPoint &point, std::ostream *os)

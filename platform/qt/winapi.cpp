@@ -1,6 +1,11 @@
-#include "platform/qt/handles.h"
+// Qt's side of winapi.h: the handle table, posted messages and the
+// conversions at the widget boundary.
+#include "platform/qt/winapi.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 #include <cstdint>
 #include <unordered_map>
 
@@ -23,7 +28,55 @@ TWindowEntry *Find(HWND Wnd)
     return it == Windows().end() ? nullptr : &it->second;
 }
 
+// A message queued for a window by PostMessage.
+class TPostedMessage : public QEvent {
+public:
+    explicit TPostedMessage(const TMessage &message) : QEvent(Type()), FMessage(message) {}
+    TPostedMessage(const TPostedMessage &) = delete;
+    TPostedMessage &operator=(const TPostedMessage &) = delete;
+    // A drop that never reached its window (it was destroyed first) is released
+    // here; once delivered, the receiver releases it.
+    ~TPostedMessage() override
+    {
+        if (!FDelivered && FMessage.Msg == WM_DROPFILES)
+            DragFinish(HDROP(FMessage.WParam));
+    }
+
+    static QEvent::Type Type()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    TMessage Take()
+    {
+        FDelivered = true;
+        return FMessage;
+    }
+
+private:
+    TMessage FMessage;
+    bool FDelivered = false;
+};
+
 } // namespace
+
+BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    QWidget *widget = FindWindowWidget(hWnd);
+    if (!widget)
+        return false;
+    QCoreApplication::postEvent(widget, new TPostedMessage(TMessage{Msg, wParam, lParam, 0}));
+    return true;
+}
+
+bool TakePostedMessage(QEvent *Event, TMessage &Message)
+{
+    if (Event->type() != TPostedMessage::Type())
+        return false;
+    Message = static_cast<TPostedMessage *>(Event)->Take();
+    return true;
+}
 
 BOOL IsWindow(HWND hWnd)
 {
