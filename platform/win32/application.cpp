@@ -14,10 +14,11 @@ TCustomForm *FormOfMessage(const MSG &Message)
     return dynamic_cast<TCustomForm *>(TWindowBridge::FindControl(root));
 }
 
-// Ctrl+V and Shift+Insert, the desktop's paste keys.
+// Ctrl+V and Shift+Insert, the desktop's paste keys. While no window has the
+// focus, the system sends the keys to the active window as system keys.
 bool IsPasteKey(const MSG &Message)
 {
-    if (Message.message != WM_KEYDOWN)
+    if (Message.message != WM_KEYDOWN && Message.message != WM_SYSKEYDOWN)
         return false;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;

@@ -275,8 +275,18 @@ void TWinControl::UpdateBounds()
 
 void TWinControl::EnabledChanged()
 {
-    if (FHandle)
-        EnableWindow(FHandle, Enabled());
+    if (!FHandle)
+        return;
+    // The system takes the focus from a window it disables and gives it to
+    // none: keys then reach no control. The focus goes on to the next enabled
+    // control in tab order first, as on Linux.
+    const HWND focus = GetFocus();
+    if (!Enabled() && focus && (focus == FHandle || IsChild(FHandle, focus))) {
+        const HWND root = GetAncestor(FHandle, GA_ROOT);
+        const HWND next = GetNextDlgTabItem(root, FHandle, FALSE);
+        SetFocus(next && next != FHandle && !IsChild(FHandle, next) ? next : root);
+    }
+    EnableWindow(FHandle, Enabled());
 }
 
 void TWinControl::UpdateWindowFont()
