@@ -233,8 +233,51 @@ void TWinControl::UpdateBounds()
 
 void TWinControl::EnabledChanged()
 {
-    if (HandleAllocated())
-        FPeer->SetEnabled(Enabled());
+    if (!HandleAllocated())
+        return;
+    // A window system may take the focus from a window that it disables and
+    // give it to none: keys then reach no control. The focus goes on to the
+    // next enabled control in tab order first.
+    if (!Enabled() && FPeer->Focused())
+        PassFocus();
+    FPeer->SetEnabled(Enabled());
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TWinControl *control = this; control; control = control->Parent()) {
+        if (!control->Enabled() || !control->HandleAllocated())
+            return false;
+    }
+    return FPeer->TakesFocus();
+}
+
+bool TWinControl::Contains(const TWinControl *Control) const
+{
+    for (; Control; Control = Control->Parent()) {
+        if (Control == this)
+            return true;
+    }
+    return false;
+}
+
+void TWinControl::PassFocus()
+{
+    TWinControl *top = this;
+    while (top->Parent())
+        top = top->Parent();
+    std::vector<TWinControl *> chain;
+    top->CollectTabControls(chain);
+    const auto at = std::find(chain.begin(), chain.end(), this);
+    // After this control, round to the start, and never into this control.
+    std::rotate(chain.begin(), at, chain.end());
+    for (TWinControl *control : chain) {
+        if (!Contains(control) && control->CanFocus()) {
+            control->FPeer->SetFocus();
+            return;
+        }
+    }
+    top->FPeer->SetFocus();
 }
 
 void TWinControl::Resized()
@@ -350,18 +393,21 @@ void TWinControl::UpdateTabChain()
         top = top->Parent();
     if (!top->HandleAllocated())
         return;
+    std::vector<TWinControl *> controls;
+    top->CollectTabControls(controls);
     std::vector<TWindowPeer *> chain;
-    top->CollectTabChain(chain);
+    for (const TWinControl *control : controls)
+        chain.push_back(control->FPeer.get());
     WindowSystem().SetTabOrder(chain);
 }
 
-void TWinControl::CollectTabChain(std::vector<TWindowPeer *> &Chain) const
+void TWinControl::CollectTabControls(std::vector<TWinControl *> &Chain) const
 {
-    for (const TWinControl *child : FTabList) {
+    for (TWinControl *child : FTabList) {
         if (!child->HandleAllocated())
             continue;
-        Chain.push_back(child->FPeer.get());
-        child->CollectTabChain(Chain);
+        Chain.push_back(child);
+        child->CollectTabControls(Chain);
     }
 }
 

@@ -174,7 +174,16 @@ private:
     // Lets keyboard focus visit the windows of this control and its children
     // in tab order.
     void UpdateTabChain();
-    void CollectTabChain(std::vector<TWindowPeer *> &Chain) const;
+    // The controls with windows inside this one, in tab order.
+    void CollectTabControls(std::vector<TWinControl *> &Chain) const;
+    // Whether the control and its parents are enabled and its window takes
+    // the focus.
+    bool CanFocus() const;
+    // Whether the control is this one or inside it.
+    bool Contains(const TWinControl *Control) const;
+    // Gives the focus to the next control in tab order that can take it, or
+    // to the top window when none can.
+    void PassFocus();
 
     std::unique_ptr<TWindowPeer> FPeer;
     std::vector<TControl *> FControls;

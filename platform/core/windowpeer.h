@@ -114,6 +114,11 @@ public:
     virtual void SetEnabled(bool Enabled) = 0;
     virtual void SetFont(const TFont &Font) = 0;
     virtual void SetText(const String &Text) = 0;
+    // The keyboard focus: whether it is in this window or one inside it,
+    // whether the window takes it from the tab key, and taking it.
+    virtual bool Focused() const = 0;
+    virtual bool TakesFocus() const = 0;
+    virtual void SetFocus() = 0;
 
     // A form's window.
     virtual bool Visible() const { return false; }

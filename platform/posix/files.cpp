@@ -424,6 +424,13 @@ private:
     TBytes FName;
 };
 
+// Whether the folder has been deleted while we held it open.
+bool FolderDeleted(int folder)
+{
+    struct stat status {};
+    return ::fstat(folder, &status) == 0 && status.st_nlink == 0;
+}
+
 // Opens the temporary file of a save, locked. Unnamed (O_TMPFILE) where the
 // file system allows it, so that a save that is killed leaves nothing behind;
 // otherwise under a name of its own, which the next save removes.
@@ -432,8 +439,13 @@ TFd OpenSaveTemp(const String &path, int folder, TTempFile &temp)
     constexpr mode_t Private = S_IRUSR | S_IWUSR;
     TFd out(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Private));
     if (!out) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            throw EFCreateError(path, SystemErrorText(errno));
+        const int error = errno;
+        // A folder that has been deleted refuses an unnamed file with EPERM;
+        // what happened is that the folder is gone, as a named file says.
+        if (FolderDeleted(folder))
+            throw EFCreateError(path, SystemErrorText(ENOENT));
+        if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL)
+            throw EFCreateError(path, SystemErrorText(error));
         for (;;) {
             TBytes name = NewSaveTempName();
             out = TFd(::openat(folder, name.c_str(),

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QSysInfo>
 #include <QWidget>
 #include <algorithm>
@@ -180,18 +181,63 @@ std::vector<String> LocalFiles(const QMimeData *data)
                             : LocalFiles(QByteArrayView(copied).sliced(firstLineEnd + 1));
 }
 
-// The local files that the drag carries, taken as a copy, as the shell does: a
-// drag source that offers only to move them must not delete them because we
-// took them. None, and the drag refused, when it carries none or cannot copy.
+// Lets the drag's target answer Copy whatever the source offers. Some file
+// managers offer a plain drag as a move alone (or a link alone), and Qt turns
+// any answer that the source did not offer into the source's own proposal: a
+// Move, after which the source deletes its files. A target may always answer
+// Copy (the X drag protocol allows it whatever the source asked for), and a
+// source that sees a copy leaves its files where they are.
+void AllowCopy(QDropEvent *event)
+{
+    struct TAccess : QDropEvent {
+        static Qt::DropActions QDropEvent::*Actions() { return &TAccess::m_actions; }
+    };
+    event->*TAccess::Actions() |= Qt::CopyAction;
+}
+
+// Widens every drag that reaches one of the program's top-level windows, where
+// the toolkit reads the answer that goes back to the source: the window copies
+// the possible actions into the events of its widgets and takes their answer
+// back only when it is among them.
+class TCopyDrags : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType() && IsDragEvent(event->type()))
+            AllowCopy(static_cast<QDropEvent *>(event));
+        return false;
+    }
+
+private:
+    static bool IsDragEvent(QEvent::Type type)
+    {
+        return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+    }
+};
+
+void CopyEveryDrag()
+{
+    static QPointer<TCopyDrags> filter;
+    if (!filter) {
+        filter = new TCopyDrags(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+// The local files that the drag carries, taken as a copy, as the shell does,
+// whatever actions the source offers: no source deletes or moves its files
+// because we took them. None, and the drag refused, when it carries none.
 std::vector<String> TakeDrag(QDropEvent *event)
 {
-    std::vector<String> files;
-    if (event->possibleActions() & Qt::CopyAction)
-        files = LocalFiles(event->mimeData());
+    std::vector<String> files = LocalFiles(event->mimeData());
     if (files.empty()) {
         event->ignore();
         return files;
     }
+    AllowCopy(event);
     event->setDropAction(Qt::CopyAction);
     event->accept();
     return files;
@@ -205,6 +251,8 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept)
     if (!widget)
         return;
     SetWindowAcceptsFiles(hWnd, fAccept);
+    if (fAccept)
+        CopyEveryDrag();
     // Qt hands a drag to the innermost widget under the cursor that accepts
     // drops: for a list that is its viewport.
     widget->setAcceptDrops(fAccept);

@@ -89,6 +89,12 @@ public:
     void SetEnabled(bool Enabled) override { FWidget->setEnabled(Enabled); }
     void SetFont(const TFont &Font) override { FWidget->setFont(QtFont(Font)); }
     void SetText(const String &) override {}
+    bool Focused() const override
+    {
+        return FWidget->hasFocus() || FWidget->isAncestorOf(QApplication::focusWidget());
+    }
+    bool TakesFocus() const override { return FWidget->focusPolicy() & Qt::TabFocus; }
+    void SetFocus() override { FWidget->setFocus(); }
 
 protected:
     virtual QWidget *MakeWidget(QWidget *Parent, const TPeerParams &Params) = 0;

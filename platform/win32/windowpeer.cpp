@@ -138,6 +138,13 @@ public:
     }
 
     void SetText(const String &Text) override { SetWindowTextW(FHandle, PChar(Text)); }
+    bool Focused() const override
+    {
+        const HWND focus = GetFocus();
+        return focus && (focus == FHandle || IsChild(FHandle, focus));
+    }
+    bool TakesFocus() const override { return GetWindowLongPtrW(FHandle, GWL_STYLE) & WS_TABSTOP; }
+    void SetFocus() override { ::SetFocus(FHandle); }
 
     // The notification (WM_COMMAND) of the window to its parent.
     virtual void Command(WORD) {}
@@ -602,7 +609,7 @@ void TFormPeer::DefaultHandler(TMessage &Message)
         // A form that has just been activated gives the focus to its first
         // control in tab order.
         if (LOWORD(Message.WParam) != WA_INACTIVE && GetFocus() == Handle())
-            SetFocus(GetNextDlgTabItem(Handle(), nullptr, FALSE));
+            ::SetFocus(GetNextDlgTabItem(Handle(), nullptr, FALSE));
         return;
     case WM_COMMAND:
         // The dialog manager's Enter: the focused push button is clicked.
@@ -629,10 +636,11 @@ TFormPeer *FormOfMessage(const MSG &Message)
     return dynamic_cast<TFormPeer *>(root ? TWin32Peer::Find(root) : nullptr);
 }
 
-// Ctrl+V and Shift+Insert, the desktop's paste keys.
+// Ctrl+V and Shift+Insert, the desktop's paste keys. While no window has the
+// focus, the system sends the keys to the active window as system keys.
 bool IsPasteKey(const MSG &Message)
 {
-    if (Message.message != WM_KEYDOWN)
+    if (Message.message != WM_KEYDOWN && Message.message != WM_SYSKEYDOWN)
         return false;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
