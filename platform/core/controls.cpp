@@ -252,15 +252,6 @@ bool TWinControl::CanFocus() const
     return FPeer->TakesFocus();
 }
 
-bool TWinControl::Contains(const TWinControl *Control) const
-{
-    for (; Control; Control = Control->Parent()) {
-        if (Control == this)
-            return true;
-    }
-    return false;
-}
-
 void TWinControl::PassFocus()
 {
     TWinControl *top = this;
@@ -269,10 +260,11 @@ void TWinControl::PassFocus()
     std::vector<TWinControl *> chain;
     top->CollectTabControls(chain);
     const auto at = std::find(chain.begin(), chain.end(), this);
-    // After this control, round to the start, and never into this control.
+    // After this control, round to the start. This control and those inside
+    // it are disabled by now.
     std::rotate(chain.begin(), at, chain.end());
     for (TWinControl *control : chain) {
-        if (!Contains(control) && control->CanFocus()) {
+        if (control->CanFocus()) {
             control->FPeer->SetFocus();
             return;
         }

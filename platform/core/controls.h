@@ -179,8 +179,6 @@ private:
     // Whether the control and its parents are enabled and its window takes
     // the focus.
     bool CanFocus() const;
-    // Whether the control is this one or inside it.
-    bool Contains(const TWinControl *Control) const;
     // Gives the focus to the next control in tab order that can take it, or
     // to the top window when none can.
     void PassFocus();
