@@ -1,3 +1,5 @@
+// Linux's side of files.h and of MoveFileW: files reached through held
+// folder descriptors, share modes as flock locks, saves that replace whole.
 #include "platform/core/files.h"
 
 #include <atomic>
@@ -13,7 +15,6 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -602,38 +603,6 @@ bool HoldOwnFolder(const String &path, String &reason)
 void SetRenameStrategy(TRenameStrategy strategy)
 {
     RenameStrategy = strategy;
-}
-
-UINT SetErrorMode(UINT uMode)
-{
-    static std::atomic<UINT> mode{0};
-    return mode.exchange(uMode);
-}
-
-BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
-                         PULARGE_INTEGER lpTotalNumberOfBytes,
-                         PULARGE_INTEGER lpTotalNumberOfFreeBytes)
-{
-    TBytes name;
-    struct statvfs status {};
-    if (!NativeName(lpDirectoryName, name))
-        return false;
-    // A drive here is a folder from the root: a relative name ("C:\\") names
-    // none, whatever the current folder holds.
-    if (name.empty() || name[0] != '/') {
-        errno = EINVAL;
-        return false;
-    }
-    if (::statvfs(name.c_str(), &status) != 0)
-        return false;
-    const std::uint64_t unit = status.f_frsize;
-    if (lpFreeBytesAvailableToCaller)
-        lpFreeBytesAvailableToCaller->QuadPart = unit * status.f_bavail;
-    if (lpTotalNumberOfBytes)
-        lpTotalNumberOfBytes->QuadPart = unit * status.f_blocks;
-    if (lpTotalNumberOfFreeBytes)
-        lpTotalNumberOfFreeBytes->QuadPart = unit * status.f_bfree;
-    return true;
 }
 
 BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)

@@ -1,7 +1,7 @@
-// The file services on Win32: share modes are CreateFileW's own, and a save
-// renames a flushed temporary file over its target. Every call takes a path
-// in its verbatim form (SystemPath), so that it reaches the file the path
-// names, whatever its length and its last characters.
+// The Win32 side of files.h: share modes are CreateFileW's own, and a save
+// renames a flushed temporary file over its target. Every call takes a path in
+// its verbatim form (SystemPath), so that it reaches the file the path names,
+// whatever its length and its last characters.
 #include "platform/core/files.h"
 
 #include <algorithm>

@@ -1,19 +1,13 @@
-// The system's text services on Linux: code pages through glibc's iconv,
-// upper case by the locale, the reason texts of error numbers.
+// Linux's side of encoding.h: the system's code page is UTF-8, and code
+// pages convert through glibc's iconv.
+#include "platform/core/encoding.h"
+
 #include <bit>
 #include <cerrno>
-#include <cstring>
-#include <cwctype>
 #include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <map>
 #include <memory>
 #include <utility>
-
-#include "platform/core/encoding.h"
-#include "platform/core/exceptions.h"
-#include "platform/core/nativename.h"
 
 namespace {
 
@@ -102,62 +96,7 @@ TConverter &Converter(int codePage, bool toUnicode)
     return *converter;
 }
 
-// The user's character classes, loaded from the environment as every call
-// finds it. A locale without UTF-8 (the "C" locale) would upper-case ASCII
-// alone, so UTF-8's own locale stands in for it.
-class TUserCtype {
-public:
-    TUserCtype() : FLocale(newlocale(LC_CTYPE_MASK, "", locale_t(nullptr)))
-    {
-        if (FLocale != locale_t(nullptr) &&
-            std::strcmp(nl_langinfo_l(CODESET, FLocale), "UTF-8") == 0)
-            return;
-        if (FLocale != locale_t(nullptr))
-            freelocale(FLocale);
-        FLocale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-    }
-    ~TUserCtype()
-    {
-        if (FLocale != locale_t(nullptr))
-            freelocale(FLocale);
-    }
-    TUserCtype(const TUserCtype &) = delete;
-    TUserCtype &operator=(const TUserCtype &) = delete;
-
-    char32_t Map(char32_t c, bool upper) const
-    {
-        if (FLocale == locale_t(nullptr))
-            return char32_t(upper ? std::towupper(wint_t(c)) : std::towlower(wint_t(c)));
-        return char32_t(upper ? towupper_l(wint_t(c), FLocale) : towlower_l(wint_t(c), FLocale));
-    }
-
-private:
-    locale_t FLocale;
-};
-
 } // namespace
-
-// By code point.
-String MapCase(const String &text, bool upper)
-{
-    const TUserCtype ctype;
-    std::u16string result;
-    result.reserve(std::size_t(text.Length()));
-    for (int i = 0; i < text.Length(); ++i) {
-        char32_t c = text[i];
-        if (IsSurrogatePair(text, std::size_t(i)))
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-        const char32_t mapped = surrogate ? c : ctype.Map(c, upper);
-        if (mapped >= 0x10000) {
-            result += char16_t(0xD800 + ((mapped - 0x10000) >> 10));
-            result += char16_t(0xDC00 + ((mapped - 0x10000) & 0x3FF));
-        } else {
-            result += char16_t(mapped);
-        }
-    }
-    return String(std::move(result));
-}
 
 int SystemCodePage()
 {
@@ -200,17 +139,4 @@ String CodePageString(TByteView bytes, int codePage)
         --left;
     }
     return String(reinterpret_cast<const char16_t *>(units.data()), int(units.size() / 2));
-}
-
-int LastSystemError()
-{
-    return errno;
-}
-
-String SystemErrorText(int error)
-{
-    char buffer[256];
-    // GNU strerror_r may return a static string instead of filling the buffer.
-    const char *text = strerror_r(error, buffer, sizeof buffer);
-    return FromNativeName(text);
 }

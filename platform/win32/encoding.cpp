@@ -1,9 +1,7 @@
-// The system's text services on Win32: the ANSI code page and the code page
-// conversions, case by the user's locale, the reason texts of error codes.
-#include <vector>
-
+// The Win32 side of encoding.h: the ANSI code page and the code page
+// conversions.
 #include "platform/core/encoding.h"
-#include "platform/core/exceptions.h"
+
 #include "platform/core/winapi.h"
 
 namespace {
@@ -111,42 +109,4 @@ String CodePageString(TByteView bytes, int codePage)
         at += length;
     }
     return String(std::move(text));
-}
-
-// With the locale's own rules (Turkish i).
-String MapCase(const String &text, bool upper)
-{
-    if (text.IsEmpty())
-        return text;
-    const DWORD flags = (upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE) | LCMAP_LINGUISTIC_CASING;
-    const int size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, PChar(text), text.Length(),
-                                     nullptr, 0, nullptr, nullptr, 0);
-    if (size <= 0)
-        return text;
-    std::vector<wchar_t> buffer(static_cast<std::size_t>(size));
-    const int length = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, PChar(text), text.Length(),
-                                       buffer.data(), size, nullptr, nullptr, 0);
-    return length > 0 ? String(buffer.data(), length) : text;
-}
-
-int LastSystemError()
-{
-    return int(::GetLastError());
-}
-
-String SystemErrorText(int error)
-{
-    LPWSTR buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, DWORD(error), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    if (length == 0)
-        return "エラー " + IntToStr(error);
-    // The system ends its texts with a line break.
-    DWORD end = length;
-    while (end > 0 && (buffer[end - 1] == L'\r' || buffer[end - 1] == L'\n'))
-        --end;
-    const String text(buffer, int(end));
-    ::LocalFree(buffer);
-    return text;
 }
