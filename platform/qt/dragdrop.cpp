@@ -1,5 +1,5 @@
-// Qt's side of dragdrop.h and of the drop calls of winapi.h: the drop
-// objects, the file URLs of a drag or the clipboard, and the drag events.
+// Qt's side of dragdrop.h and of DragAcceptFiles: the file URLs of a drag or
+// the clipboard, and the drag events of the windows that take files.
 #include "platform/core/dragdrop.h"
 
 #include <QClipboard>
@@ -11,30 +11,12 @@
 #include <QWidget>
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/core/nativename.h"
 #include "platform/qt/winapi.h"
 
 namespace {
-
-struct TDrop {
-    std::vector<String> Files;
-    POINT Point;
-};
-
-std::unordered_map<HDROP, TDrop> &Drops()
-{
-    static std::unordered_map<HDROP, TDrop> drops;
-    return drops;
-}
-
-const TDrop *FindDrop(HDROP drop)
-{
-    const auto it = Drops().find(drop);
-    return it == Drops().end() ? nullptr : &it->second;
-}
 
 // Whether the two are equal without regard to ASCII case.
 bool SameNoCase(QByteArrayView a, QByteArrayView b)
@@ -261,11 +243,7 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept)
 
 HDROP CreateFileDrop(std::vector<String> Files, POINT Point)
 {
-    // 64 bits wide: the counter does not wrap round in a process's life.
-    static std::uintptr_t last = 0;
-    const auto drop = reinterpret_cast<HDROP>(++last);
-    Drops().emplace(drop, TDrop{std::move(Files), Point});
-    return drop;
+    return RegisterDrop(std::move(Files), Point);
 }
 
 bool PasteFileDrop(HWND Wnd)
@@ -278,38 +256,6 @@ bool PasteFileDrop(HWND Wnd)
     const QPoint centre = WindowClientWidget(Wnd)->rect().center();
     return PostMessage(Wnd, WM_DROPFILES,
                        WPARAM(CreateFileDrop(std::move(files), {centre.x(), centre.y()})), 0);
-}
-
-UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch)
-{
-    const TDrop *drop = FindDrop(hDrop);
-    if (!drop)
-        return 0;
-    if (iFile == DRAG_QUERY_COUNT)
-        return UINT(drop->Files.size());
-    if (iFile >= drop->Files.size())
-        return 0;
-    const String &name = drop->Files[iFile];
-    if (!lpszFile)
-        return UINT(name.Length());
-    if (cch == 0)
-        return 0;
-    const auto length = std::min(UINT(name.Length()), cch - 1);
-    std::copy_n(name.Data(), length, lpszFile);
-    lpszFile[length] = 0;
-    return length;
-}
-
-BOOL DragQueryPoint(HDROP hDrop, LPPOINT ppt)
-{
-    const TDrop *drop = FindDrop(hDrop);
-    *ppt = drop ? drop->Point : POINT{0, 0};
-    return drop != nullptr;
-}
-
-void DragFinish(HDROP hDrop)
-{
-    Drops().erase(hDrop);
 }
 
 bool ShellDragEvent(HWND Wnd, QObject *Receiver, QEvent *Event)

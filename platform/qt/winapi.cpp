@@ -1,4 +1,4 @@
-// Qt's side of winapi.h: the handle table, posted messages and the
+// Qt's side of winapi.h: the window and drop tables, posted messages and the
 // conversions at the widget boundary.
 #include "platform/qt/winapi.h"
 
@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+
+#include "platform/core/dragdrop.h"
 
 namespace {
 
@@ -26,6 +29,23 @@ TWindowEntry *Find(HWND Wnd)
 {
     const auto it = Windows().find(Wnd);
     return it == Windows().end() ? nullptr : &it->second;
+}
+
+struct TDrop {
+    std::vector<String> Files;
+    POINT Point;
+};
+
+std::unordered_map<HDROP, TDrop> &Drops()
+{
+    static std::unordered_map<HDROP, TDrop> drops;
+    return drops;
+}
+
+const TDrop *FindDrop(HDROP drop)
+{
+    const auto it = Drops().find(drop);
+    return it == Drops().end() ? nullptr : &it->second;
 }
 
 // A message queued for a window by PostMessage.
@@ -138,4 +158,45 @@ QFont QtFont(const TFont &Font)
     QFont font(QtString(Font.Name()));
     font.setPointSize(Font.Size());
     return font;
+}
+
+HDROP RegisterDrop(std::vector<String> Files, POINT Point)
+{
+    // 64 bits wide: the counter does not wrap round in a process's life.
+    static std::uintptr_t last = 0;
+    const auto drop = reinterpret_cast<HDROP>(++last);
+    Drops().emplace(drop, TDrop{std::move(Files), Point});
+    return drop;
+}
+
+UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch)
+{
+    const TDrop *drop = FindDrop(hDrop);
+    if (!drop)
+        return 0;
+    if (iFile == DRAG_QUERY_COUNT)
+        return UINT(drop->Files.size());
+    if (iFile >= drop->Files.size())
+        return 0;
+    const String &name = drop->Files[iFile];
+    if (!lpszFile)
+        return UINT(name.Length());
+    if (cch == 0)
+        return 0;
+    const auto length = std::min(UINT(name.Length()), cch - 1);
+    std::copy_n(name.Data(), length, lpszFile);
+    lpszFile[length] = 0;
+    return length;
+}
+
+BOOL DragQueryPoint(HDROP hDrop, LPPOINT ppt)
+{
+    const TDrop *drop = FindDrop(hDrop);
+    *ppt = drop ? drop->Point : POINT{0, 0};
+    return drop != nullptr;
+}
+
+void DragFinish(HDROP hDrop)
+{
+    Drops().erase(hDrop);
 }

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QString>
+#include <vector>
 
 #include "platform/core/graphics.h"
 #include "platform/core/messages.h"
@@ -28,6 +29,9 @@ QWidget *WindowClientWidget(HWND Wnd);
 // and goes with it.
 bool WindowAcceptsFiles(HWND Wnd);
 void SetWindowAcceptsFiles(HWND Wnd, bool Accept);
+
+// A drop object of the files at the point, until DragFinish.
+HDROP RegisterDrop(std::vector<String> Files, POINT Point);
 
 // The message of an event that PostMessage queued, taken out of it; false for
 // any other event.
