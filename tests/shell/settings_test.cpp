@@ -6,11 +6,13 @@
 #include <QScreen>
 #include <QWindow>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 
 #include "platform/core/exceptions.h"
 #include "tests/shell/windowfixture.h"
 #include "tests/support/heldfile.h"
+#include "tests/support/posixfiles.h"
 
 namespace {
 
@@ -212,6 +214,29 @@ TEST_F(WindowTest, PlaceToldWhileTheWindowIsFramedIsPassing)
                                          "[Option]\r\nCheck=1\r\n\r\n");
 }
 
+// The start-up showed the one error box that says why the settings could not
+// be read, and the window came up as designed: at the system's place, with its
+// designed width and fonts (no font set-up) and the log on, and it works.
+void ExpectOpenErrorAndTheWindowAsDesigned(const TErrorBoxes &boxes, const String &path, int error,
+                                           TMainForm &form)
+{
+    ASSERT_EQ(boxes.Items.size(), 1u);
+    EXPECT_EQ(boxes.Items[0].first, Application->Title());
+    EXPECT_EQ(boxes.Items[0].second,
+              "ファイル " + path + " は開けません。 " + SystemErrorText(error) + u' ');
+    QWidget *window = WidgetOf(&form);
+    EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(form.ClientWidth(), 592);
+    EXPECT_TRUE(form.ChkLog->Checked());
+    EXPECT_EQ(form.Font().Name(), "Tahoma");
+    EXPECT_EQ(form.ListBox->Font().Size(), 8);
+    EXPECT_EQ(WidgetOf(form.BtnExecute)->font().pointSize(), 8);
+
+    form.Show();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(form.ListBox->Width(), form.Width() / 2);
+}
+
 TEST_F(WindowTest, SettingsHeldAtStartUpLeaveTheWindowAsDesigned)
 {
     WriteBytes(SettingsPath(), "[Window]\r\nTop=120\r\nWidth=900\r\n[Option]\r\nCheck=0\r\n");
@@ -220,23 +245,31 @@ TEST_F(WindowTest, SettingsHeldAtStartUpLeaveTheWindowAsDesigned)
         const THeldFile holder(SettingsPath(), THold::Exclusive);
         Create();
     }
-    ASSERT_EQ(boxes.Items.size(), 1u);
-    EXPECT_EQ(boxes.Items[0].first, Application->Title());
-    EXPECT_EQ(boxes.Items[0].second, "ファイル " + SettingsPath() + " は開けません。 " +
-                                         SystemErrorText(EWOULDBLOCK) + u' ');
-    QWidget *window = WidgetOf(Form.get());
-    EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
-    EXPECT_EQ(Form->ClientWidth(), 592);
-    EXPECT_TRUE(Form->ChkLog->Checked());
-    // No font set-up: the designed face and size everywhere.
-    EXPECT_EQ(Form->Font().Name(), "Tahoma");
-    EXPECT_EQ(Form->ListBox->Font().Size(), 8);
-    EXPECT_EQ(WidgetOf(Form->BtnExecute)->font().pointSize(), 8);
+    ExpectOpenErrorAndTheWindowAsDesigned(boxes, SettingsPath(), EWOULDBLOCK, *Form);
+}
 
-    // The window still works.
-    Form->Show();
-    EXPECT_TRUE(Form->Visible());
-    EXPECT_EQ(Form->ListBox->Width(), Form->Width() / 2);
+// A folder, a FIFO or a device in the settings file's place is no missing
+// file: the start-up says why it cannot be read, without waiting for a FIFO's
+// writer.
+TEST_F(WindowTest, SettingsThatAreNoFileShowTheOpenErrorAtStartUp)
+{
+    const struct {
+        const char *Name;
+        void (*Make)(const String &path);
+        int Error;
+    } cases[] = {
+        {"folder", [](const String &path) { ASSERT_TRUE(CreateDir(path)); }, EISDIR},
+        {"fifo", [](const String &path) { MakeFifo(path, 0600); }, EINVAL},
+        {"device", [](const String &path) { MakeLink("/dev/null", path); }, EINVAL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Make(SettingsPath());
+        TErrorBoxes boxes;
+        ExpectOpenErrorAndTheWindowAsDesigned(boxes, SettingsPath(), c.Error, Create());
+        Form.reset();
+        ASSERT_EQ(::remove(NativePath(SettingsPath()).c_str()), 0);
+    }
 }
 
 TEST_F(WindowTest, SettingsHeldAtClosingKeepTheWindowOpenUntilTheyAreFree)
