@@ -86,6 +86,9 @@ const TSettingsCase SettingsCases[] = {
     {"NoFile", QByteArray(), std::nullopt, 0, std::nullopt, true, Standard("1")},
     {"StoredPlaceAndWidth", "[Window]\r\nTop=120\r\nLeft=-30\r\nWidth=700\r\n", 120, -30, 700, true,
      Standard("1")},
+    // Put against the top edge, a window can be stored a pixel above it.
+    {"PlaceAPixelAboveTheTop", "[Window]\r\nTop=-1\r\nLeft=300\r\nWidth=700\r\n", -1, 300, 700,
+     true, Standard("1")},
     {"NamesKeepTheirCase", "[window]\nTOP=120\n", 120, 0, std::nullopt, true,
      "[window]\r\nTOP=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n[Option]\r\nCheck=1\r\n\r\n"},
     {"CheckFalseIsNoNumber", "[Option]\nCheck=False\n", std::nullopt, 0, std::nullopt, true,
@@ -116,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsTest, testing::ValuesIn(SettingsCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // Stored places and widths that would leave the window out of reach. A place
-// keeps when a piece of the title bar 40 pixels wide and 20 deep lies on a
-// screen; the one offscreen screen is 800 x 800 pixels, all of it work area.
+// keeps when a piece of the title bar (its top 20 pixels) 40 pixels wide and
+// 10 deep lies on a screen; the one offscreen screen is 800 x 800 pixels, all
+// of it work area.
 struct TReachCase {
     const char *Name;
     QByteArray File;
@@ -160,8 +164,11 @@ const TReachCase ReachCases[] = {
     {"AtTheEndOfInt", "Top=2147483647\r\nLeft=2147483647\r\nWidth=700\r\n", std::nullopt, 700},
     {"TitleBarAboveTheScreen", "Top=-20\r\nLeft=-1\r\nWidth=700\r\n", std::nullopt, 700},
     {"TopEdgeAtTheTop", "Top=0\r\nLeft=-1\r\nWidth=700\r\n", QPoint(-1, 0), 700},
-    {"GripAboveTheBottom", "Top=780\r\nLeft=100\r\nWidth=700\r\n", QPoint(100, 780), 700},
-    {"LessAboveTheBottom", "Top=781\r\nLeft=100\r\nWidth=700\r\n", std::nullopt, 700},
+    {"InTheCornersFrame", "Top=-8\r\nLeft=-8\r\nWidth=700\r\n", QPoint(-8, -8), 700},
+    {"GripBelowTheTop", "Top=-10\r\nLeft=100\r\nWidth=700\r\n", QPoint(100, -10), 700},
+    {"LessBelowTheTop", "Top=-11\r\nLeft=100\r\nWidth=700\r\n", std::nullopt, 700},
+    {"GripAboveTheBottom", "Top=790\r\nLeft=100\r\nWidth=700\r\n", QPoint(100, 790), 700},
+    {"LessAboveTheBottom", "Top=791\r\nLeft=100\r\nWidth=700\r\n", std::nullopt, 700},
     {"GripAtTheLeftEdge", "Top=100\r\nLeft=-660\r\nWidth=700\r\n", QPoint(-660, 100), 700},
     {"LessAtTheLeftEdge", "Top=100\r\nLeft=-661\r\nWidth=700\r\n", std::nullopt, 700},
     {"GripAtTheRightEdge", "Top=100\r\nLeft=760\r\nWidth=700\r\n", QPoint(760, 100), 700},
