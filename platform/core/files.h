@@ -19,6 +19,11 @@ bool FileExists(const String &path);
 // file they cannot see shows as an error, not as an empty file that the next
 // save would write over.
 bool FileMayExist(const String &path);
+// As FileMayExist, but whatever stands under the name counts: a folder, a
+// device or a FIFO as well as a file. False only when nothing is there (nor
+// at a link's end). A loader that must report what stands in its file's place
+// reads on and raises.
+bool EntryMayExist(const String &path);
 // A folder exists under the path, links followed (a linked folder must open).
 bool DirectoryExists(const String &path);
 // Creates one folder level (on Linux with mode 0700). Never throws; when it

@@ -1,18 +1,11 @@
 #include "platform/core/forms.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/core/application.h"
 
 namespace {
 TScreen TheScreen;
-
-// What of a title bar the user needs to take hold of it: a piece this wide,
-// from the window's top edge this deep.
-constexpr int GripWidth = 40;
-constexpr int GripDepth = 20;
 } // namespace
 
 TScreen *Screen = &TheScreen;
@@ -64,14 +57,7 @@ int TCustomForm::ScaleValue(int Value) const
 
 bool TCustomForm::TitleBarOnArea(const TArea &Area) const
 {
-    // Stored places reach the ends of int.
-    const std::int64_t left = Left();
-    const std::int64_t top = Top();
-    const std::int64_t right = left + Width();
-    const std::int64_t areaRight = std::int64_t(Area.Left) + Area.Width;
-    const std::int64_t areaBottom = std::int64_t(Area.Top) + Area.Height;
-    return std::min(right, areaRight) - std::max(left, std::int64_t(Area.Left)) >= GripWidth &&
-           top >= Area.Top && top + GripDepth <= areaBottom;
+    return TitleBarOnWorkArea(Left(), Top(), Width(), Area);
 }
 
 bool TCustomForm::CloseQuery()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/controls.h"
+#include "platform/core/titlebar.h"
 
 // bsSizeToolWin: a sizeable window with the small caption bar of a tool window,
 // showing only the close button.
@@ -55,7 +56,7 @@ public:
     void Announce(const String &Text);
 
     // Whether the user can take hold of the title bar to move the window: a
-    // piece of the window's top edge, a grip wide and deep, lies on the work
+    // piece of the window's title bar, a grip wide and deep, lies on the work
     // area of one screen (the screen less the desktop's panels).
     bool TitleBarOnScreen() const;
     // Before the window is first shown: leaves its place to the window system,
@@ -92,9 +93,7 @@ protected:
 
 private:
     // A screen's work area.
-    struct TArea {
-        int Left, Top, Width, Height;
-    };
+    using TArea = TWorkArea;
     // Whether the title bar's grip lies on the area.
     bool TitleBarOnArea(const TArea &Area) const;
 

@@ -132,9 +132,10 @@ int StrToIntDef(const String &text, int defaultValue)
 
 TMemIniFile::TMemIniFile(const String &fileName) : FFileName(fileName)
 {
-    // A file that may be there is read: if it cannot be, the error shows, and
-    // UpdateFile never writes the defaults over a file that it failed to see.
-    if (!FileMayExist(fileName))
+    // Whatever may be there is read: if it cannot be (a file held by another
+    // process, a folder, a FIFO), the error shows, and UpdateFile never writes
+    // the defaults over a file that it failed to see.
+    if (!EntryMayExist(fileName))
         return;
     const TBytes bytes = ReadFileShared(fileName);
     for (const TEncoding *encoding :

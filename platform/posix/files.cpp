@@ -539,6 +539,13 @@ bool FileMayExist(const String &path)
     return Locate(path, at) && FileExistence(at) != TExistence::No;
 }
 
+bool EntryMayExist(const String &path)
+{
+    TAt at;
+    struct stat status {};
+    return Locate(path, at) && (::fstatat(at.Folder, at.Get(), &status, 0) == 0 || !Absent(errno));
+}
+
 bool DirectoryExists(const String &path)
 {
     TAt at;

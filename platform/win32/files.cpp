@@ -261,6 +261,11 @@ bool FileMayExist(const String &path)
     return FileExistence(path) != TExistence::No;
 }
 
+bool EntryMayExist(const String &path)
+{
+    return Attributes(path) != INVALID_FILE_ATTRIBUTES || !Absent(::GetLastError());
+}
+
 bool DirectoryExists(const String &path)
 {
     return FolderError(path) == 0;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
 #include "shell/mainform.h"
 #include "tests/support/errorboxes.h"
@@ -133,6 +134,24 @@ TEST_F(MainFormTest, CloseButtonSavesTheSettingsAndHidesTheWindow)
     EXPECT_FALSE(Form->Visible());
     const TBytes settings = ReadBytes(UserDataPath + "Ralvesto.ini");
     EXPECT_NE(settings.find("Width=" + std::to_string(Form->Width())), TBytes::npos);
+}
+
+// A folder in the settings file's place is no missing file: the start-up says
+// that it cannot be read, and the window opens all the same, the log on.
+TEST_F(MainFormTest, SettingsThatAreAFolderShowTheOpenErrorAtStartUp)
+{
+    delete Form;
+    Form = nullptr;
+    const String settings = UserDataPath + "Ralvesto.ini";
+    ASSERT_TRUE(CreateDirectoryW(PChar(Verbatim(settings)), nullptr));
+    Form = new TMainForm(nullptr);
+    ASSERT_EQ(Boxes.Items.size(), 1u);
+    EXPECT_EQ(Boxes.Items[0].second, "ファイル " + settings + " は開けません。 " +
+                                         SystemErrorText(ERROR_ACCESS_DENIED) + u' ');
+    EXPECT_TRUE(Form->ChkLog->Checked());
+    Form->Show();
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_TRUE(Exists(settings));
 }
 
 // The window at the density of the run: 96 in the suite's own prefix, 144
