@@ -149,8 +149,11 @@ bool Rename(const String &from, const String &to)
 
 // Cleans up after saves that were killed (savetemp.h), in the folder of the
 // prefix, which is in its system form: temporary files go, and former content
-// kept aside goes back under its name when nothing has it, and goes otherwise.
-void RemoveStaleSaveTemps(const String &prefix)
+// kept aside of one of the own files goes back under its name when nothing
+// has it, and goes otherwise. Aside copies of other names go as well, or with
+// keepOthers stay for the clean-up that knows whose they are.
+void RemoveStaleSaveTemps(const String &prefix, const std::vector<String> &ownFiles,
+                          bool keepOthers)
 {
     WIN32_FIND_DATAW found{};
     const String pattern = prefix + SaveTempPrefix + u'*';
@@ -166,10 +169,18 @@ void RemoveStaleSaveTemps(const String &prefix)
         const String name = found.cFileName;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
-        // The rename never replaces: it fails while the file has a name.
+        if (IsSaveTempName(std::u16string_view(name))) {
+            ::DeleteFileW(PChar(prefix + name));
+            continue;
+        }
         const std::u16string_view target = SaveAsideTarget(name);
-        if (IsSaveTempName(std::u16string_view(name)) ||
-            (!target.empty() && !Rename(prefix + name, prefix + String(target))))
+        if (target.empty())
+            continue;
+        const auto own = std::find_if(ownFiles.begin(), ownFiles.end(), [&](const String &file) {
+            return SameFileName(file, String(target));
+        });
+        // The rename never replaces: it fails while the file has a name.
+        if (own != ownFiles.end() ? !Rename(prefix + name, prefix + *own) : !keepOthers)
             ::DeleteFileW(PChar(prefix + name));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
@@ -327,7 +338,7 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
 {
     // First what a killed save left, which may be the former file itself.
     const String prefix = SystemPath(ExtractFilePath(path, TPathStyle::Windows));
-    RemoveStaleSaveTemps(prefix);
+    RemoveStaleSaveTemps(prefix, {ExtractFileName(path, TPathStyle::Windows)}, true);
     // The former file is held while the new content is written: a holder
     // that came later would have to share all that the save does. Opened for
     // writing: a read-only file, a folder or a device is refused here, before
@@ -366,9 +377,9 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
     temp.Keep();
 }
 
-void RemoveStaleSaveFiles(const String &folder)
+void RemoveStaleSaveFiles(const String &folder, const std::vector<String> &ownFiles)
 {
-    RemoveStaleSaveTemps(SystemPath(FolderPrefix(folder)));
+    RemoveStaleSaveTemps(SystemPath(FolderPrefix(folder)), ownFiles, false);
 }
 
 void SyncFolderOf(const String &path)

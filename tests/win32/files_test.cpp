@@ -359,21 +359,40 @@ TEST_F(Files, SaveBesideAReaderThatSharesEverything)
 
 // A save killed between moving the former file aside and the new one into
 // place leaves the former content under its aside name; the next clean-up,
-// at start or by the next save, gives it its name back, or removes it when the
-// file has its name already.
+// at start for the caller's own files or by the next save of that file, gives
+// it its name back, or removes it when the file has its name already. An
+// aside copy of another name is removed at start, and left by a save of
+// another file, which cannot tell whose it is.
 TEST_F(Files, FormerContentThatAKilledSaveMovedAsideGetsItsNameBack)
 {
     const String aside = Dir.Path(".~save-abc123~a.txt");
+    const auto atStart = [&] { RemoveStaleSaveFiles(Dir.Path(), {"b.txt", "a.txt"}); };
     struct TCase {
         const char *Name;
         bool FileThere;
         std::function<void()> CleanUp;
-        TBytes Content;
+        TNames Entries;
+        TBytes Content; // of a.txt
     };
     const TCase cases[] = {
-        {"at start", false, [&] { RemoveStaleSaveFiles(Dir.Path()); }, "aside"},
-        {"at start, the file there", true, [&] { RemoveStaleSaveFiles(Dir.Path()); }, "current"},
-        {"by the next save", false, [&] { WriteFileAtomic(Path, "new"); }, "new"},
+        {"at start", false, atStart, {"a.txt"}, "aside"},
+        {"at start, the file there", true, atStart, {"a.txt"}, "current"},
+        {"at start, not an own file",
+         false,
+         [&] { RemoveStaleSaveFiles(Dir.Path(), {"b.txt"}); },
+         {},
+         "<none>"},
+        {"at start, no own files",
+         true,
+         [&] { RemoveStaleSaveFiles(Dir.Path()); },
+         {"a.txt"},
+         "current"},
+        {"by the next save", false, [&] { WriteFileAtomic(Path, "new"); }, {"a.txt"}, "new"},
+        {"by a save of another file",
+         false,
+         [&] { WriteFileAtomic(Dir.Path("b.txt"), "b"); },
+         {".~save-abc123~a.txt", "b.txt"},
+         "<none>"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -383,15 +402,15 @@ TEST_F(Files, FormerContentThatAKilledSaveMovedAsideGetsItsNameBack)
         if (c.FileThere)
             WriteBytes(Path, "current");
         c.CleanUp();
-        EXPECT_EQ(Entries(), TNames{"a.txt"});
-        EXPECT_EQ(ReadBytes(Path), c.Content);
+        EXPECT_EQ(Entries(), c.Entries);
+        EXPECT_EQ(FileExists(Path) ? ReadBytes(Path) : TBytes("<none>"), c.Content);
     }
     // Names of another form are no one's aside.
     EmptyFolder(Dir.Path());
     const TNames others = {".~save-abc123~", ".~save-abc12~a.txt", "x.~save-abc123~a.txt"};
     for (const String &name : others)
         WriteBytes(Dir.Path(name), "other");
-    RemoveStaleSaveFiles(Dir.Path());
+    RemoveStaleSaveFiles(Dir.Path(), {"a.txt"});
     EXPECT_EQ(Entries(), others);
 }
 
