@@ -88,28 +88,48 @@ bool Absent(DWORD error)
 
 enum class TExistence { No, Yes, Unknown };
 
+// For a name whose attributes could not be read: whether a search of its
+// folder finds a file or a folder under the exact name (the long or the short
+// one). Unknown when it finds neither: the name may still be there.
+TExistence SearchedExistence(const String &path)
+{
+    // A wildcard would find other names.
+    const String name = ExtractFileName(path, TPathStyle::Windows);
+    if (name.IsEmpty() || name.LastDelimiter(u"*?<>\"") >= 0 || !ValidName(path))
+        return TExistence::Unknown;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(PChar(SystemPath(path)), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return TExistence::Unknown;
+    ::FindClose(search);
+    if (!SameFileName(String(found.cFileName), name) &&
+        !SameFileName(String(found.cAlternateFileName), name))
+        return TExistence::Unknown;
+    return found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? TExistence::No : TExistence::Yes;
+}
+
 // Whether a file (not a folder) is under the name, links followed; Unknown
 // when the lookup failed for a reason other than the name's absence.
 TExistence FileExistence(const String &path)
 {
     const DWORD attributes = Attributes(path);
+    // Attributes that cannot be read for another reason than a missing name
+    // (a file that the system holds, as pagefile.sys): the folder's listing
+    // decides.
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return Absent(::GetLastError()) ? TExistence::No : TExistence::Unknown;
+        return Absent(::GetLastError()) ? TExistence::No : SearchedExistence(path);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return TExistence::No;
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return TExistence::Yes;
-    // A link is judged by its target.
-    const THandle target =
-        Open(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-             FILE_FLAG_BACKUP_SEMANTICS);
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!target)
-        return Absent(::GetLastError()) ? TExistence::No : TExistence::Unknown;
-    if (!::GetFileInformationByHandle(target.Get(), &information))
-        return TExistence::Unknown;
-    return information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? TExistence::No
-                                                                   : TExistence::Yes;
+    // A link is judged by its target: one that opens for reading exists, and so
+    // does one that another process holds without sharing it.
+    if (Open(path, GENERIC_READ, FILE_SHARE_READ))
+        return TExistence::Yes;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_SHARING_VIOLATION)
+        return TExistence::Yes;
+    return Absent(error) ? TExistence::No : TExistence::Unknown;
 }
 
 // 0 when a folder is under the name; otherwise why not. A linked folder

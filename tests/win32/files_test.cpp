@@ -487,6 +487,30 @@ TEST_F(Files, ExistenceTests)
     EXPECT_EQ(reason, SystemErrorText(ERROR_FILE_NOT_FOUND));
 }
 
+// Run by the CTest test win32_unixnames, in a folder that it fills from the
+// Linux side. Wine cannot read a FIFO's attributes (ERROR_INVALID_PARAMETER),
+// and its folder listing shows the FIFO as a file: the search for the exact
+// name decides. A link that leads to itself is in no listing: it may be there,
+// but is no file.
+TEST(UnixNames, ANameWhoseAttributesCannotBeReadIsJudgedByTheFoldersListing)
+{
+    const char *folder = std::getenv("RALVESTO_UNIX_NAMES");
+    if (!folder)
+        GTEST_SKIP() << "run by win32_unixnames, which makes the names on the Linux side";
+    const struct {
+        const char *Name;
+        bool Exists;
+    } cases[] = {{"fifo", true}, {"loop", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const String path = String(folder) + u'\\' + c.Name;
+        ASSERT_EQ(::GetFileAttributesW(PChar(path)), INVALID_FILE_ATTRIBUTES);
+        ASSERT_NE(::GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+        EXPECT_EQ(FileExists(path), c.Exists);
+        EXPECT_TRUE(FileMayExist(path));
+    }
+}
+
 TEST(ProgramFolders, ExecutableAndCurrentFolder)
 {
     const String exe = ExeFileName();
