@@ -769,8 +769,9 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
         throw EWriteError();
 }
 
-void RemoveStaleSaveFiles(const String &folder)
+void RemoveStaleSaveFiles(const String &folder, const std::vector<String> &)
 {
+    // Linux renames over a file that others read: no save moves one aside.
     TAt at;
     if (Locate(folder, at))
         RemoveStaleSaveTemps(at);

@@ -348,6 +348,49 @@ TEST_F(MainFormTest, TheDroppedNameIsTheFileThatIsSwappedAndLogged)
     EXPECT_TRUE(Boxes.Items.empty());
 }
 
+// Names that the system would normalise before reading them: each names no
+// file as it is spelled, so it is skipped like a missing file, and the twin
+// that the normalised reading hits is never taken, however it is clicked.
+TEST_F(MainFormTest, ANameTheSystemWouldNormaliseIsSkippedAndItsTwinUntouched)
+{
+    Form->Show();
+    const String b = Work.Path("b.doc");
+    const String sub = Work.Path("sub");
+    ::CreateDirectoryW(PChar(Verbatim(sub)), nullptr);
+    const String w = Work.Path();
+    const struct {
+        const char *Name;
+        String Dropped;
+        String Twin; // what the normalised reading names
+    } cases[] = {
+        {"a \"..\" level", sub + u"\\..\\notes.", w + u"\\notes"},
+        {"a \"..\" level, plain name", sub + u"\\..\\c.txt", w + u"\\c.txt"},
+        {"a \".\" level", w + u"\\.\\notes.", w + u"\\notes"},
+        {"a doubled separator", w + u"\\\\notes ", w + u"\\notes"},
+        {"a slash", w + u"/c.txt", w + u"\\c.txt"},
+        {"a slash in the folder", sub + u"/..\\c.txt", w + u"\\c.txt"},
+        {"mixed", sub + u"\\.\\\\..//notes.", w + u"\\notes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(b, "b");
+        WriteBytes(Verbatim(c.Twin), "twin");
+
+        Drop({c.Dropped, b});
+        EXPECT_EQ(PairRows(), std::vector<String>{b});
+        EXPECT_FALSE(IsWindowEnabled(Form->BtnExecute->Handle()));
+        SendMessageW(Form->BtnExecute->Handle(), BM_CLICK, 0, 0);
+        // Dropped alone, after b.doc, it is skipped as well.
+        Drop({c.Dropped});
+        EXPECT_EQ(PairRows(), std::vector<String>{b});
+        EXPECT_EQ(Content(c.Twin), "twin");
+        EXPECT_EQ(Content(b), "b");
+
+        ::DeleteFileW(PChar(Verbatim(c.Twin)));
+    }
+    EXPECT_TRUE(Boxes.Items.empty());
+}
+
 // Without a file of that name, nul.txt is nothing to swap, not the device.
 TEST_F(MainFormTest, AMissingFileWithADevicesNameIsNotTaken)
 {

@@ -141,7 +141,9 @@ TEST_F(KeyboardTest, ThePasteKeysAndTabWorkAfterAButtonDisablesItself)
             EXPECT_EQ(pairRows(), 2) << "Shift+Insert after クリア";
             Click(form->BtnClear->Handle());
         },
-        [&] { Press({VK_CONTROL, 'V'}); },
+        [&] {
+            Press({VK_CONTROL, 'V'});
+        },
         [&] {
             EXPECT_EQ(pairRows(), 2) << "Ctrl+V after クリア";
             Click(form->BtnClear->Handle());
