@@ -100,12 +100,15 @@ void TNameSwap::BtnExecuteClick()
     const String newPath0 = FPreviewList[0];
 
     // A failed rename ends the sequence; the renames already done stay. Each
-    // name goes to the system in its verbatim form: the file the shell named.
+    // name goes to the system in its verbatim form, the file the shell named,
+    // made once for the click.
+    const String systemTemp = SystemPath(tempPath);
     const auto move = [](const String &from, const String &to) {
-        return MoveFileW(PChar(SystemPath(from)), PChar(SystemPath(to))) != 0;
+        return MoveFileW(PChar(from), PChar(to)) != 0;
     };
-    const bool success =
-        move(oldPath1, tempPath) && move(oldPath0, newPath0) && move(tempPath, newPath1);
+    const bool success = move(SystemPath(oldPath1), systemTemp) &&
+                         move(SystemPath(oldPath0), SystemPath(newPath0)) &&
+                         move(systemTemp, SystemPath(newPath1));
 
     if (FPreviewList.Count() == 3)
         FPreviewList.Delete(2);
