@@ -81,8 +81,8 @@ int Start(const wchar_t *Shortcut)
     wchar_t target[MAX_PATH] = L"";
     wchar_t folder[MAX_PATH] = L"";
     const bool resolved =
-        SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IShellLinkW, reinterpret_cast<void **>(&link))) &&
+        SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void **>(&link))) &&
         SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file))) &&
         SUCCEEDED(file->Load(Shortcut, STGM_READ)) &&
         SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) &&
