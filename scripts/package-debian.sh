@@ -19,15 +19,13 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/ralvesto"
-git -C "$root" archive HEAD | tar -x -C "$work/ralvesto"
+. "$root/scripts/last-commit.sh"
+export_last_commit "$work"
 if [ -n "$version" ]; then
     sed -i "s/^project(Ralvesto VERSION [0-9.]*/project(Ralvesto VERSION $version/" \
         "$work/ralvesto/CMakeLists.txt"
     sed -i "1s/^ralvesto ([^)]*)/ralvesto ($version)/" "$work/ralvesto/debian/changelog"
 fi
-SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
 (cd "$work/ralvesto" && dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) || {
     cat "$work/build.log" >&2
     exit 1

@@ -13,10 +13,8 @@ mkdir -p "$out/exe"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/ralvesto"
-git -C "$root" archive HEAD | tar -x -C "$work/ralvesto"
-SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
+. "$root/scripts/last-commit.sh"
+export_last_commit "$work"
 cmake -S "$work/ralvesto" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$work/ralvesto/cmake/mingw-w64.cmake" \
     -DRALVESTO_TESTS=OFF -DRALVESTO_BENCH=OFF >/dev/null

@@ -3,7 +3,7 @@
 the top of debian/changelog (Debian's flow cannot take it from CMake), the
 newest release of NEWS.md, the metainfo's newest release and its notes
 (which are NEWS.md's), the manual page, and on Windows the installer's
-ProductVersion and the zip's name. The program's own version resource is
+ProductVersion, the zip's name and its README.txt. The program's own version resource is
 read by the version test.
 
 Usage: versions.py <version> [changelog=PATH] [news=PATH] [metainfo=PATH]
@@ -14,6 +14,7 @@ import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
+import zipfile
 
 
 def changelog(path):
@@ -57,13 +58,17 @@ def msi(path):
     return [rows.get("ProductVersion")]
 
 
-def zip_name(path):
+def zip_file(path):
+    """The zip's name and the title of the README.txt in it."""
     match = re.fullmatch(r"Ralvesto-(.*)-win64\.zip", os.path.basename(path))
-    return [match.group(1) if match else None]
+    with zipfile.ZipFile(path) as archive:
+        title = archive.read("README.txt").decode("utf-8-sig").splitlines()[0]
+    readme = re.fullmatch(r"Ralvesto (\S+)", title)
+    return [match.group(1) if match else None, readme.group(1) if readme else title]
 
 
 READERS = {"changelog": changelog, "news": news, "metainfo": metainfo, "manpage": manpage,
-           "msi": msi, "zip": zip_name}
+           "msi": msi, "zip": zip_file}
 
 
 def same_notes(news_path, metainfo_path):
