@@ -1,13 +1,17 @@
 // Appending one four-line entry to a log, the way the swap log does it (load
 // the whole file, add the lines, save the whole file), against the floor: the
-// same bytes read, written to a temporary file, synced and renamed with raw
-// POSIX calls. Arguments are the log's starting size in bytes.
+// work of that save in plain POSIX calls, no less and no more. Arguments are
+// the log's starting size in bytes.
+//
+//   bench/ratios.py build-bench/bench/bench_textfile AppendEntry PosixFloor
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "bench/folder.h"
@@ -48,46 +52,60 @@ void AppendEntry(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void CheckedWrite(int fd, const std::string &bytes)
+// Writes the bytes of both pieces whole.
+void CheckedWrite(int fd, iovec (&pieces)[2])
 {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    iovec *piece = pieces;
+    for (int left = 2; left > 0;) {
+        ssize_t n = ::writev(fd, piece, left);
         if (n <= 0)
             throw std::runtime_error("write failed");
-        done += std::size_t(n);
+        for (; left > 0 && std::size_t(n) >= piece->iov_len; --left, ++piece)
+            n -= ssize_t(piece->iov_len);
+        if (left > 0) {
+            piece->iov_base = static_cast<char *>(piece->iov_base) + n;
+            piece->iov_len -= std::size_t(n);
+        }
     }
 }
 
+// The floor of the save: the log read into one buffer of its size (left
+// unfilled until read), the log and the entry written to a new file, synced,
+// renamed over the log, and the folder synced, which the program keeps open.
 void PosixFloor(benchmark::State &state)
 {
     const TBenchFolder dir;
     const std::string path = MakeLog(dir, state.range(0));
     const std::string temp = path + ".tmp";
+    const int folder = ::open(dir.Native().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (auto _ : state) {
         const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat status {};
-        ::fstat(in, &status);
-        std::string bytes(std::size_t(status.st_size), '\0');
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::read(in, bytes.data() + done, bytes.size() - done);
+        if (in < 0 || ::fstat(in, &status) != 0)
+            throw std::runtime_error("open failed");
+        const std::size_t size = std::size_t(status.st_size);
+        const std::unique_ptr<char[]> bytes(new char[size]);
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::read(in, bytes.get() + done, size - done);
             if (n <= 0)
                 throw std::runtime_error("read failed");
             done += std::size_t(n);
         }
         ::close(in);
-        bytes += Entry;
         const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        CheckedWrite(out, bytes);
-        ::fsync(out);
-        ::close(out);
-        ::rename(temp.c_str(), path.c_str());
+        iovec pieces[2] = {{bytes.get(), size}, {const_cast<char *>(Entry), sizeof Entry - 1}};
+        CheckedWrite(out, pieces);
+        if (::fsync(out) != 0 || ::close(out) != 0 || ::rename(temp.c_str(), path.c_str()) != 0 ||
+            ::fsync(folder) != 0)
+            throw std::runtime_error("the save failed");
     }
+    ::close(folder);
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
 void Sizes(benchmark::internal::Benchmark *bench)
 {
-    for (const std::int64_t size : {10LL << 10, 100LL << 10, 1LL << 20, 10LL << 20})
+    for (const std::int64_t size : {10LL << 10, 1LL << 20, 10LL << 20, 100LL << 20})
         bench->Arg(size);
     bench->Unit(benchmark::kMillisecond)->UseRealTime();
 }

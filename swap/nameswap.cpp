@@ -10,14 +10,16 @@ namespace {
 
 // A path with a line break could be neither shown on one row nor logged as one
 // line, so it is refused like a folder. Besides CR and LF, many editors break
-// lines at NEL and at the Unicode line and paragraph separators.
+// lines at NEL and at the Unicode line and paragraph separators. A path that
+// the system would normalise (Windows: a "..", "." or empty level, a '/')
+// names another file than the one it shows, and is refused like a missing one.
 bool IsDroppableFile(const String &path)
 {
     for (const char16_t lineBreak : {u'\r', u'\n', u'\u0085', u'\u2028', u'\u2029'}) {
         if (path.Contains(lineBreak))
             return false;
     }
-    return FileExists(path);
+    return HasPlainLevels(path) && FileExists(path);
 }
 
 // Makes the renames of a swap durable before the log records them; each rename
@@ -98,12 +100,15 @@ void TNameSwap::BtnExecuteClick()
     const String newPath0 = FPreviewList[0];
 
     // A failed rename ends the sequence; the renames already done stay. Each
-    // name goes to the system in its verbatim form: the file the shell named.
+    // name goes to the system in its verbatim form, the file the shell named,
+    // made once for the click.
+    const String systemTemp = SystemPath(tempPath);
     const auto move = [](const String &from, const String &to) {
-        return MoveFileW(PChar(SystemPath(from)), PChar(SystemPath(to))) != 0;
+        return MoveFileW(PChar(from), PChar(to)) != 0;
     };
-    const bool success =
-        move(oldPath1, tempPath) && move(oldPath0, newPath0) && move(tempPath, newPath1);
+    const bool success = move(SystemPath(oldPath1), systemTemp) &&
+                         move(SystemPath(oldPath0), SystemPath(newPath0)) &&
+                         move(systemTemp, SystemPath(newPath1));
 
     if (FPreviewList.Count() == 3)
         FPreviewList.Delete(2);

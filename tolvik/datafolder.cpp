@@ -50,7 +50,8 @@ bool PrepareDataFolder(const String &appName, bool allUsers, String *problem)
             *problem = "データフォルダ " + level + " を準備できません。" + reason;
         return false;
     }
-    // What a save that was killed left behind.
-    RemoveStaleSaveFiles(folder);
+    // What a save that was killed left behind. Only the application's own
+    // files, its settings and its log, named after it, get former content back.
+    RemoveStaleSaveFiles(folder, {appName + ".ini", appName + ".log"});
     return true;
 }

@@ -1,17 +1,9 @@
 #include "platform/core/forms.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "platform/core/application.h"
 
 namespace {
 TScreen TheScreen;
-
-// What of a title bar the user needs to take hold of it: a piece this wide,
-// from the window's top edge this deep.
-constexpr int GripWidth = 40;
-constexpr int GripDepth = 20;
 } // namespace
 
 TScreen *Screen = &TheScreen;
@@ -67,7 +59,8 @@ void TCustomForm::Announce(const String &Text)
 bool TCustomForm::TitleBarOnScreen() const
 {
     for (const TBounds &area : WindowSystem().WorkAreas()) {
-        if (TitleBarOnArea(area))
+        if (TitleBarOnWorkArea(Left(), Top(), Width(),
+                               {area.Left, area.Top, area.Width, area.Height}))
             return true;
     }
     return false;
@@ -179,18 +172,6 @@ void TCustomForm::SetClientHeight(int Value)
 int TCustomForm::ScaleValue(int Value) const
 {
     return ScaleBetween(Value, DesignPPI, FCurrentPPI);
-}
-
-bool TCustomForm::TitleBarOnArea(const TBounds &Area) const
-{
-    // Stored places reach the ends of int.
-    const std::int64_t left = Left();
-    const std::int64_t top = Top();
-    const std::int64_t right = left + Width();
-    const std::int64_t areaRight = std::int64_t(Area.Left) + Area.Width;
-    const std::int64_t areaBottom = std::int64_t(Area.Top) + Area.Height;
-    return std::min(right, areaRight) - std::max(left, std::int64_t(Area.Left)) >= GripWidth &&
-           top >= Area.Top && top + GripDepth <= areaBottom;
 }
 
 bool TCustomForm::CloseQuery()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/controls.h"
+#include "platform/core/titlebar.h"
 
 using TCloseQueryEvent = TMethod<void(TObject *Sender, bool &CanClose)>;
 // Receives the size limits in pixels of the outer window, 0 for none, and may
@@ -43,7 +44,7 @@ public:
     void Announce(const String &Text);
 
     // Whether the user can take hold of the title bar to move the window: a
-    // piece of the window's top edge, a grip wide and deep, lies on the work
+    // piece of the window's title bar, a grip wide and deep, lies on the work
     // area of one screen (the screen less the desktop's panels).
     bool TitleBarOnScreen() const;
     // Before the window is first shown: leaves its place to the window system,
@@ -90,9 +91,6 @@ protected:
     bool EndSessionQueried() override;
 
 private:
-    // Whether the title bar's grip lies on the area.
-    bool TitleBarOnArea(const TBounds &Area) const;
-
     void ApplyFlags();
     void SetClientSize(int AWidth, int AHeight);
 

@@ -132,9 +132,10 @@ int StrToIntDef(const String &text, int defaultValue)
 
 TMemIniFile::TMemIniFile(const String &fileName) : FFileName(fileName)
 {
-    // A file that may be there is read: if it cannot be, the error shows, and
-    // UpdateFile never writes the defaults over a file that it failed to see.
-    if (!FileMayExist(fileName))
+    // Whatever may be there is read: if it cannot be (a file held by another
+    // process, a folder, a FIFO), the error shows, and UpdateFile never writes
+    // the defaults over a file that it failed to see.
+    if (!EntryMayExist(fileName))
         return;
     const TBytes bytes = ReadFileShared(fileName);
     for (const TEncoding *encoding :
@@ -260,9 +261,16 @@ void TMemIniFile::UpdateFile() const
             text += line + lineBreak;
         text += lineBreak;
     }
-    // A file without a mark, and a new one, are written in the ANSI code page
-    // without a mark.
+    // A file without a mark, and a new one, are written in the ANSI code page,
+    // without a mark unless that code page is UTF-8 on Windows. Linux, whose
+    // code page is UTF-8 for every user, keeps them unmarked.
+    const TEncoding &ansi = TEncoding::ANSI();
+#ifdef _WIN32
+    const TBytes ansiMark = ansi.GetPreamble();
+#else
+    const TBytes ansiMark;
+#endif
     const TBytes bytes = FEncoding ? FEncoding->GetPreamble() + FEncoding->GetBytes(text)
-                                   : TEncoding::ANSI().GetBytes(text);
+                                   : ansiMark + ansi.GetBytes(text);
     WriteFileAtomic(FFileName, bytes);
 }

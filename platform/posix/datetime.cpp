@@ -4,6 +4,7 @@
 #include <ctime>
 #include <langinfo.h>
 #include <locale.h>
+#include <optional>
 #include <vector>
 
 #include "platform/core/nativename.h"
@@ -38,6 +39,40 @@ const TUserTimeLocale &ProcessTimeLocale()
     return locale;
 }
 
+bool SameFields(const std::tm &a, const std::tm &b)
+{
+    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
+           a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+// The local time that shows the fields, when exactly one does: the fields
+// read as UTC, less an offset in force near them. localtime_r reads the time
+// zone once per process; mktime would read it again at every stamp. None in
+// a daylight saving gap or overlap, and wherever the search finds no one
+// time.
+std::optional<std::tm> UniqueLocalTime(const std::tm &fields)
+{
+    std::tm asUtc = fields;
+    const time_t utc = timegm(&asUtc);
+    constexpr time_t Day = 24 * 60 * 60;
+    std::optional<std::tm> found;
+    time_t foundAt = 0;
+    for (const time_t near : {utc - Day, utc, utc + Day}) {
+        std::tm probe{};
+        std::tm local{};
+        if (!localtime_r(&near, &probe))
+            return std::nullopt;
+        const time_t candidate = utc - probe.tm_gmtoff;
+        if (!localtime_r(&candidate, &local) || !SameFields(local, fields))
+            continue;
+        if (found && foundAt != candidate)
+            return std::nullopt;
+        found = local;
+        foundAt = candidate;
+    }
+    return found;
+}
+
 std::tm ToTm(const TDateTime &value)
 {
     std::tm result{};
@@ -48,17 +83,20 @@ std::tm ToTm(const TDateTime &value)
     result.tm_min = value.Minute;
     result.tm_sec = value.Second;
     result.tm_isdst = -1;
-    // mktime supplies the weekday, the day of the year and the time zone; it may
-    // move the fields of a time that falls into a daylight saving gap, so only
-    // those derived fields are taken from it.
+    // The weekday, the day of the year and the time zone are derived; where
+    // the local time is not one (a daylight saving gap or overlap), mktime
+    // decides them, and only its derived fields are taken, since it may move
+    // the others.
     std::tm derived = result;
-    if (mktime(&derived) != time_t(-1)) {
-        result.tm_wday = derived.tm_wday;
-        result.tm_yday = derived.tm_yday;
-        result.tm_isdst = derived.tm_isdst;
-        result.tm_gmtoff = derived.tm_gmtoff;
-        result.tm_zone = derived.tm_zone;
-    }
+    if (const auto local = UniqueLocalTime(result))
+        derived = *local;
+    else if (mktime(&derived) == time_t(-1))
+        return result;
+    result.tm_wday = derived.tm_wday;
+    result.tm_yday = derived.tm_yday;
+    result.tm_isdst = derived.tm_isdst;
+    result.tm_gmtoff = derived.tm_gmtoff;
+    result.tm_zone = derived.tm_zone;
     return result;
 }
 

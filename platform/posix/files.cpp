@@ -2,11 +2,13 @@
 // folder descriptors, share modes as flock locks, saves that replace whole.
 #include "platform/core/files.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -32,14 +34,51 @@ namespace {
 // A path that no native name decodes to (one with a NUL, which would cut it
 // short in every system call, or with a lone surrogate that escapes no byte)
 // names no file at all.
+//
+// The names encoded last are remembered with their bytes: a swap hands each
+// of its paths to several calls (a rename, the folder's sync, the existence
+// tests), and a long path costs more to encode than to compare. The bytes
+// depend on the text alone, so a remembered name never goes stale.
+class TRecentNames {
+public:
+    const std::optional<TBytes> &Encode(const String &path)
+    {
+        for (const TName &name : FNames) {
+            if (name.Used && Same(name.Path, path))
+                return name.Bytes;
+        }
+        TName &name = FNames[FNext];
+        FNext = (FNext + 1) % FNames.size();
+        name = {true, path, ::NativeName(path)};
+        return name.Bytes;
+    }
+
+private:
+    // Whole paths differ mostly near their end: compared as memory.
+    static bool Same(const String &a, const String &b)
+    {
+        return a.Length() == b.Length() &&
+               std::memcmp(a.Data(), b.Data(), std::size_t(a.Length()) * sizeof(char16_t)) == 0;
+    }
+
+    struct TName {
+        bool Used = false;
+        String Path;
+        std::optional<TBytes> Bytes;
+    };
+    std::array<TName, 8> FNames;
+    std::size_t FNext = 0;
+};
+
 bool NativeName(const String &path, TBytes &name)
 {
-    std::optional<TBytes> bytes = ::NativeName(path);
+    thread_local TRecentNames recent;
+    const std::optional<TBytes> &bytes = recent.Encode(path);
     if (!bytes) {
         errno = EINVAL;
         return false;
     }
-    name = std::move(*bytes);
+    name = *bytes;
     return true;
 }
 
@@ -80,24 +119,25 @@ struct TAt {
 };
 
 // The folders held for the life of the process (the data folder's levels),
-// by their path with a trailing '/'. Each was checked on its descriptor when
-// it was taken; a path that names something in it is reached through that
-// descriptor, so that renaming the folder away or planting a link in its
-// place cannot redirect a later open.
+// by their path without trailing '/' (FolderKey). Each was checked on its
+// descriptor when it was taken; a path that names something in it is reached
+// through that descriptor, so that renaming the folder away or planting a
+// link in its place cannot redirect a later open.
 class THeldFolders {
 public:
-    void Hold(const TBytes &folder, TFd fd)
+    void Hold(TByteView folder, TFd fd)
     {
         const std::lock_guard<std::mutex> guard(FLock);
-        FFolders[folder] = std::move(fd);
+        FFolders[TBytes(folder)] = std::move(fd);
     }
-    void Release(const TBytes &folder)
+    void Release(TByteView folder)
     {
         const std::lock_guard<std::mutex> guard(FLock);
-        FFolders.erase(folder);
+        if (const auto held = FFolders.find(folder); held != FFolders.end())
+            FFolders.erase(held);
     }
     // The descriptor held for the folder, or -1.
-    int Find(const TBytes &folder) const
+    int Find(TByteView folder) const
     {
         const std::lock_guard<std::mutex> guard(FLock);
         const auto held = FFolders.find(folder);
@@ -106,7 +146,7 @@ public:
 
 private:
     mutable std::mutex FLock;
-    std::map<TBytes, TFd> FFolders;
+    std::map<TBytes, TFd, std::less<>> FFolders;
 };
 
 THeldFolders &HeldFolders()
@@ -115,24 +155,26 @@ THeldFolders &HeldFolders()
     return folders;
 }
 
-// The key of a folder's path: its text without trailing separators, plus one.
-TBytes FolderKey(TBytes folder)
+// The key of a folder's path: its text without trailing separators.
+TByteView FolderKey(TByteView folder)
 {
     while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder + '/';
+        folder.remove_suffix(1);
+    return folder;
 }
 
 // Where every file service turns a path into what the system calls take: a
 // path in a held folder (or the held folder itself) becomes its name relative
-// to the folder's descriptor; any other path stays a path.
+// to the folder's descriptor; any other path stays a path. The part before the
+// last '/' names the held folder only as it is, without further separators.
 TAt Locate(TBytes name)
 {
     const int folder = HeldFolders().Find(FolderKey(name));
     if (folder >= 0)
         return {folder, "."};
     const std::size_t slash = name.rfind('/');
-    const int parent = slash == TBytes::npos ? -1 : HeldFolders().Find(name.substr(0, slash + 1));
+    const int parent =
+        slash == TBytes::npos ? -1 : HeldFolders().Find(TByteView(name).substr(0, slash));
     if (parent >= 0)
         return {parent, name.substr(slash + 1)};
     return {AT_FDCWD, std::move(name)};
@@ -497,16 +539,18 @@ void NameSaveTemp(const String &path, int fd, int folder, TTempFile &temp)
     }
 }
 
-// Makes the rename durable: the folder is synced, or, where it cannot be
-// opened for that, the whole file system. Some file systems cannot sync a
-// folder (EINVAL).
-void SyncFolder(int folder, int fileFd)
+// Makes the rename durable: the folder (named relative to a folder's
+// descriptor) is synced, or, where it cannot be opened for that, the whole file
+// system, which syncFileSystem does through a file of it. Some file systems
+// cannot sync a folder (EINVAL).
+template <typename TSyncFileSystem>
+void SyncFolder(int at, const char *folder, TSyncFileSystem syncFileSystem)
 {
-    const TFd folderFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const TFd folderFd(::openat(at, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd) {
         if (::fsync(folderFd.Get()) != 0 && errno != EINVAL)
             throw EWriteError();
-    } else if (::syncfs(fileFd) != 0) {
+    } else if (!syncFileSystem()) {
         throw EWriteError();
     }
 }
@@ -538,6 +582,13 @@ bool FileMayExist(const String &path)
 {
     TAt at;
     return Locate(path, at) && FileExistence(at) != TExistence::No;
+}
+
+bool EntryMayExist(const String &path)
+{
+    TAt at;
+    struct stat status {};
+    return Locate(path, at) && (::fstatat(at.Folder, at.Get(), &status, 0) == 0 || !Absent(errno));
 }
 
 bool DirectoryExists(const String &path)
@@ -576,7 +627,7 @@ bool HoldOwnFolder(const String &path, String &reason)
     struct stat status {};
     if (NativeName(path, name)) {
         // A level that is refused now is no longer reached through an earlier hold.
-        key = FolderKey(name);
+        key = TBytes(FolderKey(name));
         HeldFolders().Release(key);
         // O_PATH opens the level without following a link, which it then
         // shows itself, and needs no right to read the folder.
@@ -725,14 +776,15 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
             throw EFCreateError(path, SystemErrorText(error));
     }
     temp.Keep();
-    SyncFolder(folder, out.Get());
+    SyncFolder(folder, ".", [&out] { return ::syncfs(out.Get()) == 0; });
     // Some file systems report write errors only here.
     if (!out.Close())
         throw EWriteError();
 }
 
-void RemoveStaleSaveFiles(const String &folder)
+void RemoveStaleSaveFiles(const String &folder, const std::vector<String> &)
 {
+    // Linux renames over a file that others read: no save moves one aside.
     TAt at;
     if (Locate(folder, at))
         RemoveStaleSaveTemps(at);
@@ -743,11 +795,14 @@ void SyncFolderOf(const String &path)
     TAt at;
     if (!Locate(path, at))
         throw EWriteError();
-    const TEntry entry = OpenEntry(at);
+    const std::size_t slash = at.Name.rfind('/');
+    const TBytes folder = slash == TBytes::npos ? TBytes(".") : at.Name.substr(0, slash + 1);
     // The file serves the fallback alone; where it cannot be opened either, the
     // fallback fails on the invalid descriptor.
-    const TFd file(::openat(at.Folder, at.Get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    SyncFolder(entry.Folder.Get(), file.Get());
+    SyncFolder(at.Folder, folder.c_str(), [&at] {
+        const TFd file(::openat(at.Folder, at.Get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        return ::syncfs(file.Get()) == 0;
+    });
 }
 
 bool TFileLock::TryLock(const String &path)
@@ -774,9 +829,14 @@ TFileLock::~TFileLock()
 
 String ExeFileName()
 {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    return length > 0 ? FromNativeName(TByteView(buffer, std::size_t(length))) : String();
+    // Read once: the file that started the process stays its program for the
+    // whole run, also when it is moved or replaced meanwhile.
+    static const String name = [] {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+        return length > 0 ? FromNativeName(TByteView(buffer, std::size_t(length))) : String();
+    }();
+    return name;
 }
 
 String ExeFolder()

@@ -165,10 +165,10 @@ std::vector<String> LocalFiles(const QMimeData *data)
 
 // Lets the drag's target answer Copy whatever the source offers. Some file
 // managers offer a plain drag as a move alone (or a link alone), and Qt turns
-// any answer that the source did not offer into the source's own proposal: a
-// Move, after which the source deletes its files. A target may always answer
-// Copy (the X drag protocol allows it whatever the source asked for), and a
-// source that sees a copy leaves its files where they are.
+// an answer that the source did not offer into the source's own proposal:
+// for such a source a Move, after which it may delete its files. A target may
+// always answer Copy (the X drag protocol allows it whatever the source asked
+// for), and a source told of a copy leaves its files where they are.
 void AllowCopy(QDropEvent *event)
 {
     struct TAccess : QDropEvent {

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/core/files.h"
@@ -608,7 +610,7 @@ std::unique_ptr<QApplication> &StartedToolkit()
 
 // The program's icon: every PNG image compiled in under :/icons/. Read as PNG
 // without guessing the format, Qt loads none of its image format plugins.
-QIcon ProgramIcon()
+QIcon DecodedProgramIcon()
 {
     QIcon icon;
     const QDir folder(QStringLiteral(":/icons"));
@@ -620,6 +622,48 @@ QIcon ProgramIcon()
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
+}
+
+// The program's icon, decoded the first time that someone asks for what it
+// holds: a window system that shows it (X11 at the window's creation) decodes
+// it then, one that shows none (offscreen) never, and the first paint waits
+// for no image that it does not show. Each question goes to the decoded icon
+// as it would to the icon itself, at a pixel ratio of 1, as QIcon asks.
+class TLazyIconEngine : public QIconEngine {
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return pixmap(size, mode, state).size();
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QIconEngine *clone() const override { return new TLazyIconEngine(*this); }
+
+private:
+    const QIcon &Icon()
+    {
+        if (!FIcon)
+            FIcon = DecodedProgramIcon();
+        return *FIcon;
+    }
+
+    std::optional<QIcon> FIcon;
+};
+
+QIcon ProgramIcon()
+{
+    return QIcon(new TLazyIconEngine);
 }
 
 class TQtWindowSystem : public TWindowSystem {

@@ -88,28 +88,48 @@ bool Absent(DWORD error)
 
 enum class TExistence { No, Yes, Unknown };
 
+// For a name whose attributes could not be read: whether a search of its
+// folder finds a file or a folder under the exact name (the long or the short
+// one). Unknown when it finds neither: the name may still be there.
+TExistence SearchedExistence(const String &path)
+{
+    // A wildcard would find other names.
+    const String name = ExtractFileName(path, TPathStyle::Windows);
+    if (name.IsEmpty() || name.LastDelimiter(u"*?<>\"") >= 0 || !ValidName(path))
+        return TExistence::Unknown;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(PChar(SystemPath(path)), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return TExistence::Unknown;
+    ::FindClose(search);
+    if (!SameFileName(String(found.cFileName), name) &&
+        !SameFileName(String(found.cAlternateFileName), name))
+        return TExistence::Unknown;
+    return found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? TExistence::No : TExistence::Yes;
+}
+
 // Whether a file (not a folder) is under the name, links followed; Unknown
 // when the lookup failed for a reason other than the name's absence.
 TExistence FileExistence(const String &path)
 {
     const DWORD attributes = Attributes(path);
+    // Attributes that cannot be read for another reason than a missing name
+    // (a file that the system holds, as pagefile.sys): the folder's listing
+    // decides.
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return Absent(::GetLastError()) ? TExistence::No : TExistence::Unknown;
+        return Absent(::GetLastError()) ? TExistence::No : SearchedExistence(path);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return TExistence::No;
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return TExistence::Yes;
-    // A link is judged by its target.
-    const THandle target =
-        Open(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-             FILE_FLAG_BACKUP_SEMANTICS);
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!target)
-        return Absent(::GetLastError()) ? TExistence::No : TExistence::Unknown;
-    if (!::GetFileInformationByHandle(target.Get(), &information))
-        return TExistence::Unknown;
-    return information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? TExistence::No
-                                                                   : TExistence::Yes;
+    // A link is judged by its target: one that opens for reading exists, and so
+    // does one that another process holds without sharing it.
+    if (Open(path, GENERIC_READ, FILE_SHARE_READ))
+        return TExistence::Yes;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_SHARING_VIOLATION)
+        return TExistence::Yes;
+    return Absent(error) ? TExistence::No : TExistence::Unknown;
 }
 
 // 0 when a folder is under the name; otherwise why not. A linked folder
@@ -149,8 +169,11 @@ bool Rename(const String &from, const String &to)
 
 // Cleans up after saves that were killed (savetemp.h), in the folder of the
 // prefix, which is in its system form: temporary files go, and former content
-// kept aside goes back under its name when nothing has it, and goes otherwise.
-void RemoveStaleSaveTemps(const String &prefix)
+// kept aside of one of the own files goes back under its name when nothing
+// has it, and goes otherwise. Aside copies of other names go as well, or with
+// keepOthers stay for the clean-up that knows whose they are.
+void RemoveStaleSaveTemps(const String &prefix, const std::vector<String> &ownFiles,
+                          bool keepOthers)
 {
     WIN32_FIND_DATAW found{};
     const String pattern = prefix + SaveTempPrefix + u'*';
@@ -166,10 +189,18 @@ void RemoveStaleSaveTemps(const String &prefix)
         const String name = found.cFileName;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
-        // The rename never replaces: it fails while the file has a name.
+        if (IsSaveTempName(std::u16string_view(name))) {
+            ::DeleteFileW(PChar(prefix + name));
+            continue;
+        }
         const std::u16string_view target = SaveAsideTarget(name);
-        if (IsSaveTempName(std::u16string_view(name)) ||
-            (!target.empty() && !Rename(prefix + name, prefix + String(target))))
+        if (target.empty())
+            continue;
+        const auto own = std::find_if(ownFiles.begin(), ownFiles.end(), [&](const String &file) {
+            return SameFileName(file, String(target));
+        });
+        // The rename never replaces: it fails while the file has a name.
+        if (own != ownFiles.end() ? !Rename(prefix + name, prefix + *own) : !keepOthers)
             ::DeleteFileW(PChar(prefix + name));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
@@ -261,6 +292,11 @@ bool FileMayExist(const String &path)
     return FileExistence(path) != TExistence::No;
 }
 
+bool EntryMayExist(const String &path)
+{
+    return Attributes(path) != INVALID_FILE_ATTRIBUTES || !Absent(::GetLastError());
+}
+
 bool DirectoryExists(const String &path)
 {
     return FolderError(path) == 0;
@@ -327,7 +363,7 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
 {
     // First what a killed save left, which may be the former file itself.
     const String prefix = SystemPath(ExtractFilePath(path, TPathStyle::Windows));
-    RemoveStaleSaveTemps(prefix);
+    RemoveStaleSaveTemps(prefix, {ExtractFileName(path, TPathStyle::Windows)}, true);
     // The former file is held while the new content is written: a holder
     // that came later would have to share all that the save does. Opened for
     // writing: a read-only file, a folder or a device is refused here, before
@@ -366,9 +402,9 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
     temp.Keep();
 }
 
-void RemoveStaleSaveFiles(const String &folder)
+void RemoveStaleSaveFiles(const String &folder, const std::vector<String> &ownFiles)
 {
-    RemoveStaleSaveTemps(SystemPath(FolderPrefix(folder)));
+    RemoveStaleSaveTemps(SystemPath(FolderPrefix(folder)), ownFiles, false);
 }
 
 void SyncFolderOf(const String &path)

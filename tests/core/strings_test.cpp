@@ -306,6 +306,64 @@ TEST_F(StringList, LongLoadedFilesKeepTheirOrderAroundNewRows)
     EXPECT_EQ(Saved(list, TEncoding::UTF8()), "\xEF\xBB\xBF" + crlf);
 }
 
+// A file whose every line ends in CR LF is checked for its breaks many bytes at
+// a time: one stray break, wherever it falls among those bytes, must still cut
+// the rows as a lone CR or LF does and be written back as CR LF.
+TEST_F(StringList, OneStrayBreakAnywhereInALongFileIsFound)
+{
+    // Lines of nine bytes and their CR LF, after the mark.
+    TBytes clean;
+    while (clean.size() < 600)
+        clean += "abcdefghi\r\n";
+    const std::size_t last = clean.size() - 1;
+    struct Case {
+        std::size_t at;
+        char byte;
+    };
+    std::vector<Case> cases;
+    for (const std::size_t at :
+         {std::size_t(0), std::size_t(1), std::size_t(126), std::size_t(127), std::size_t(128),
+          std::size_t(129), std::size_t(130), std::size_t(255), std::size_t(256), std::size_t(257),
+          std::size_t(258), std::size_t(511), last - 2, last - 1, last}) {
+        for (const char byte : {'\r', '\n', 'x'})
+            cases.push_back({at, byte});
+    }
+    // Empty lines alone: the most breaks that a run of bytes checked together holds.
+    TBytes empty;
+    for (int i = 0; i < 1000; ++i)
+        empty += "\r\n";
+    for (const auto &[at, byte] : cases) {
+        TBytes bytes = clean;
+        if (bytes[at] == byte)
+            continue;
+        bytes[at] = byte;
+        SCOPED_TRACE(testing::Message() << "byte " << int(byte) << " at " << at);
+        // What a list of the rows cut one by one writes.
+        TStringList expected;
+        TBytes row;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\r' && bytes[i] != '\n') {
+                row += bytes[i];
+                continue;
+            }
+            expected.Add(String(row.c_str()));
+            row.clear();
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        }
+        if (!row.empty())
+            expected.Add(String(row.c_str()));
+        TStringList list;
+        Load(list, "\xEF\xBB\xBF" + bytes, TEncoding::UTF8());
+        EXPECT_EQ(Saved(list, TEncoding::UTF8()), Saved(expected, TEncoding::UTF8()));
+        EXPECT_EQ(LinesOf(list), LinesOf(expected));
+    }
+    TStringList list;
+    Load(list, empty, TEncoding::UTF8());
+    EXPECT_EQ(list.Count(), 1000);
+    EXPECT_EQ(Saved(list, TEncoding::UTF8()), "\xEF\xBB\xBF" + empty);
+}
+
 TEST(Encoding, AnsiIsTheSystemsAndUnknownCodePagesAreRefused)
 {
 #ifdef _WIN32

@@ -1,6 +1,8 @@
 // The local clock and the date-time text.
 #include <ctime>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include "platform/core/datetime.h"
 #include "tests/support/environment.h"
@@ -86,6 +88,69 @@ TEST(Now, ReadsTheLocalSystemClockUnlessAnotherIsSet)
     EXPECT_EQ(Now(), fixed);
     SetClock({});
     EXPECT_LE(before, Moment(Now()));
+}
+
+// The zone, its offset, the weekday and the day of the year of a local time, as
+// the C library's own mktime derives them.
+std::string DerivedByMktime(const TDateTime &t, const char *format)
+{
+    std::tm fields{};
+    fields.tm_year = t.Year - 1900;
+    fields.tm_mon = t.Month - 1;
+    fields.tm_mday = t.Day;
+    fields.tm_hour = t.Hour;
+    fields.tm_min = t.Minute;
+    fields.tm_sec = t.Second;
+    fields.tm_isdst = -1;
+    std::tm derived = fields;
+    ::mktime(&derived);
+    fields.tm_wday = derived.tm_wday;
+    fields.tm_yday = derived.tm_yday;
+    fields.tm_isdst = derived.tm_isdst;
+    fields.tm_gmtoff = derived.tm_gmtoff;
+    fields.tm_zone = derived.tm_zone;
+    char text[64];
+    return std::string(text, ::strftime(text, sizeof text, format, &fields));
+}
+
+TEST(FormatTime, DerivesTheZoneOfEachLocalTimeAsTheCLibraryDoes)
+{
+    struct Case {
+        const char *zone;
+        TDateTime value;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", {2024, 1, 15, 12, 0, 0, 0}},
+        {"Europe/Berlin", {2024, 7, 15, 12, 0, 0, 0}},
+        // Around the change to summer time, in the hour that the clocks skip,
+        // and in the hour that they show twice.
+        {"Europe/Berlin", {2024, 3, 31, 1, 59, 59, 0}},
+        {"Europe/Berlin", {2024, 3, 31, 2, 30, 0, 0}},
+        {"Europe/Berlin", {2024, 3, 31, 3, 0, 0, 0}},
+        {"Europe/Berlin", {2024, 10, 27, 1, 59, 59, 0}},
+        {"Europe/Berlin", {2024, 10, 27, 2, 30, 0, 0}},
+        {"Europe/Berlin", {2024, 10, 27, 3, 0, 0, 0}},
+        // Summer time of half an hour; a zone fourteen hours ahead, near midnight.
+        {"Australia/Lord_Howe", {2024, 1, 15, 12, 0, 0, 0}},
+        {"Australia/Lord_Howe", {2024, 4, 7, 1, 45, 0, 0}},
+        {"Pacific/Kiritimati", {2024, 12, 31, 23, 59, 59, 0}},
+        {"Pacific/Kiritimati", {2025, 1, 1, 0, 0, 0, 0}},
+        {"America/Sao_Paulo", {2018, 11, 4, 0, 30, 0, 0}},
+        {"UTC", {1970, 1, 1, 0, 0, 0, 0}},
+    };
+    const char *const format = "%Z %z %u %j %H:%M:%S";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zone);
+        const std::string file = std::string("/usr/share/zoneinfo/") + c.zone;
+        if (::access(file.c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no time zone data: " << file;
+        const TEnvironmentValue zone("TZ", c.zone);
+        ::tzset();
+        const std::string expected = DerivedByMktime(c.value, format);
+        EXPECT_EQ(FormatTime(format, c.value), String(expected.c_str()))
+            << c.value.Month << '/' << c.value.Day << ' ' << c.value.Hour << ':' << c.value.Minute;
+    }
+    ::tzset();
 }
 
 TEST(FormatSettings, AreTheUsersTimeFormats)

@@ -92,6 +92,11 @@ TEST_F(Files, FileMayExistIsFalseOnlyWhereNoFileIs)
     EXPECT_TRUE(FileMayExist(Dir.Path("file")));
     for (const char *name : absent)
         EXPECT_FALSE(FileMayExist(Dir.Path(name))) << name;
+    // A folder is something all the same, for a loader that must say so.
+    EXPECT_TRUE(EntryMayExist(Dir.Path("folder")));
+    EXPECT_TRUE(EntryMayExist(Dir.Path("file")));
+    for (const char *name : {"dangling", "missing", "file/below"})
+        EXPECT_FALSE(EntryMayExist(Dir.Path(name))) << name;
     EXPECT_FALSE(FileMayExist(Dir.Path("file") + u'\0'));
 
     ASSERT_TRUE(CreateDir(Dir.Path("closed")));
@@ -463,6 +468,28 @@ TEST_F(Files, FileLocksConflictPerOpen)
 // A folder held as the user's own is reached through the descriptor that was
 // checked: once it is renamed away and another stands at its path, every
 // service on a path in it still acts in the held folder.
+// Long names that differ in their last unit alone, more of them than any few
+// looked up last, in turns: each is looked up under its own bytes.
+TEST_F(Files, EachNameIsLookedUpUnderItsOwnBytes)
+{
+    const std::string level(200, 'd');
+    const String folder = Dir.MakeFolder(level.c_str());
+    TNames names;
+    for (char last = 'a'; last <= 't'; ++last)
+        names.push_back(folder + "/" + String((std::string(200, 'n') + last).c_str()));
+    for (std::size_t i = 0; i < names.size(); i += 2)
+        WriteBytes(names[i], "x");
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(FileExists(names[i]), i % 2 == 0) << round << ' ' << i;
+    }
+    // Each file moves on to the free name after its own.
+    for (std::size_t i = 1; i < names.size(); i += 2)
+        EXPECT_TRUE(MoveFileW(PChar(names[i - 1]), PChar(names[i]))) << i;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(FileExists(names[i]), i % 2 == 1) << i;
+}
+
 TEST_F(Files, AHeldFolderIsReachedThroughItsDescriptorWhereverItGoes)
 {
     const String path = Dir.MakeFolder("data");

@@ -283,7 +283,7 @@ TEST(ControlsTest, TheApplicationNamesItsDesktopEntry)
 {
     Application->Initialize();
     const QString entry = QGuiApplication::desktopFileName();
-    EXPECT_EQ(entry, QStringLiteral("io.github.tolvik.Ralvesto"));
+    EXPECT_EQ(entry, QStringLiteral("io.github.tolvik.ralvesto"));
     EXPECT_TRUE(
         QFileInfo::exists(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/") + entry + ".desktop"));
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QIcon>
+#include <QImage>
 #include <QPushButton>
 #include <algorithm>
 
@@ -41,6 +42,15 @@ TEST_F(WindowTest, ControlsStartAsDesigned)
         sizes << size.width();
     std::sort(sizes.begin(), sizes.end());
     EXPECT_EQ(sizes, (QList<int>{16, 32, 48, 256}));
+    // Decoded when asked for, each size from its own image.
+    for (const int size : {16, 48, 256}) {
+        const QImage image = window->windowIcon().pixmap(QSize(size, size), 1.0).toImage();
+        const QImage compiled(QStringLiteral(":/icons/ralvesto-%1.png").arg(size));
+        ASSERT_FALSE(compiled.isNull()) << size;
+        EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  compiled.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << size;
+    }
 
     struct TButtonCase {
         TButton *Button;
