@@ -41,7 +41,10 @@ public:
     int Density() const override;
     void SetChecked(bool Value) override { Checked = Value; }
     int RowCount() const override { return int(Rows.size()); }
-    String Row(int Index) const override { return Rows.at(std::size_t(Index)); }
+    String Row(int Index) const override
+    {
+        return Index >= 0 && Index < RowCount() ? Rows[std::size_t(Index)] : String();
+    }
     void InsertRow(int Index, const String &Value) override
     {
         Rows.insert(Rows.begin() + Index, Value);
