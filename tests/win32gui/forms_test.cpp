@@ -138,14 +138,24 @@ TEST(ListBoxTest, TheAccessibleNameIsTheWindowText)
     }
 }
 
+// A window stored a few pixels over the screen's top left corner, as one put
+// against the edges is on Windows 10, can still be dragged by its title bar.
 TEST(FormTest, TheTitleBarIsOnTheScreenOrNot)
 {
     TForm form(nullptr);
-    form.SetBounds(100, 100, 400, 200);
     form.Handle();
-    EXPECT_TRUE(form.TitleBarOnScreen());
-    form.SetBounds(-20000, -20000, 400, 200);
-    EXPECT_FALSE(form.TitleBarOnScreen());
+    const struct {
+        int Left, Top;
+        bool OnScreen;
+    } cases[] = {
+        {100, 100, true},      {300, -1, true},         {-8, -8, true},
+        {-5000, -5000, false}, {-20000, -20000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Left << ", " << c.Top);
+        form.SetBounds(c.Left, c.Top, 400, 200);
+        EXPECT_EQ(form.TitleBarOnScreen(), c.OnScreen);
+    }
 }
 
 // A window far off the screen goes where the system puts a new one, also when
