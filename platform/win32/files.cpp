@@ -229,18 +229,19 @@ public:
         wchar_t name[64];
         std::swprintf(name, std::size(name), L"Local\\%hs%016llx", SaveTempPrefix,
                       static_cast<unsigned long long>(hash));
+        // Without a mutex there are no turns to take: the save goes ahead as
+        // it would alone.
         FMutex = ::CreateMutexW(nullptr, FALSE, name);
         if (!FMutex)
-            FError = ::GetLastError();
-        else if (const DWORD wait = ::WaitForSingleObject(FMutex, SaveTurnWait);
-                 wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
-            FTaken = true;
-        else
+            return;
+        const DWORD wait = ::WaitForSingleObject(FMutex, SaveTurnWait);
+        FHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        if (!FHeld)
             FError = wait == WAIT_TIMEOUT ? ERROR_SHARING_VIOLATION : ::GetLastError();
     }
     ~TSaveTurn()
     {
-        if (FTaken)
+        if (FHeld)
             ::ReleaseMutex(FMutex);
         if (FMutex)
             ::CloseHandle(FMutex);
@@ -248,13 +249,14 @@ public:
     TSaveTurn(const TSaveTurn &) = delete;
     TSaveTurn &operator=(const TSaveTurn &) = delete;
 
-    bool Taken() const { return FTaken; }
-    // Why the turn was not taken: ERROR_SHARING_VIOLATION while another copy kept it.
+    // Whether the save may go ahead.
+    bool Taken() const { return FError == 0; }
+    // Why not: ERROR_SHARING_VIOLATION while another copy kept the turn.
     DWORD Error() const { return FError; }
 
 private:
     HANDLE FMutex = nullptr;
-    bool FTaken = false;
+    bool FHeld = false;
     DWORD FError = 0;
 };
 
