@@ -5,6 +5,9 @@
 #include "platform/core/files.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -206,6 +209,57 @@ void RemoveStaleSaveTemps(const String &prefix, const std::vector<String> &ownFi
     ::FindClose(search);
 }
 
+// A turn at saving into one folder, which copies of the program take one after
+// the other: a save's clean-up could otherwise take another copy's temporary
+// file for a killed save's, or give former content that another copy has just
+// moved aside its name back. A named mutex of the user's session stands for
+// the folder (its system form, in capitals); one that a killed copy held
+// passes on. Saves wait for a turn that long before they give up.
+constexpr DWORD SaveTurnWait = 5000;
+
+class TSaveTurn {
+public:
+    explicit TSaveTurn(const String &prefix)
+    {
+        // FNV-1a: object names are shorter than paths, and hold no backslash.
+        std::uint64_t hash = 0xCBF29CE484222325u;
+        const String key = AnsiUpperCase(prefix);
+        for (int i = 0; i < key.Length(); ++i)
+            hash = (hash ^ key[i]) * 0x100000001B3u;
+        wchar_t name[64];
+        std::swprintf(name, std::size(name), L"Local\\%hs%016llx", SaveTempPrefix,
+                      static_cast<unsigned long long>(hash));
+        // Without a mutex there are no turns to take: the save goes ahead as
+        // it would alone.
+        FMutex = ::CreateMutexW(nullptr, FALSE, name);
+        if (!FMutex)
+            return;
+        const DWORD wait = ::WaitForSingleObject(FMutex, SaveTurnWait);
+        FHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        if (!FHeld)
+            FError = wait == WAIT_TIMEOUT ? ERROR_SHARING_VIOLATION : ::GetLastError();
+    }
+    ~TSaveTurn()
+    {
+        if (FHeld)
+            ::ReleaseMutex(FMutex);
+        if (FMutex)
+            ::CloseHandle(FMutex);
+    }
+    TSaveTurn(const TSaveTurn &) = delete;
+    TSaveTurn &operator=(const TSaveTurn &) = delete;
+
+    // Whether the save may go ahead.
+    bool Taken() const { return FError == 0; }
+    // Why not: ERROR_SHARING_VIOLATION while another copy kept the turn.
+    DWORD Error() const { return FError; }
+
+private:
+    HANDLE FMutex = nullptr;
+    bool FHeld = false;
+    DWORD FError = 0;
+};
+
 // The temporary file of a save, beside its target: open without sharing while
 // it is written, and removed unless the rename took it.
 class TSaveTemp {
@@ -361,8 +415,11 @@ bool ProbeExclusive(const String &path)
 
 void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
 {
-    // First what a killed save left, which may be the former file itself.
     const String prefix = SystemPath(ExtractFilePath(path, TPathStyle::Windows));
+    const TSaveTurn turn(prefix);
+    if (!turn.Taken())
+        throw EFCreateError(path, SystemErrorText(int(turn.Error())));
+    // First what a killed save left, which may be the former file itself.
     RemoveStaleSaveTemps(prefix, {ExtractFileName(path, TPathStyle::Windows)}, true);
     // The former file is held while the new content is written: a holder
     // that came later would have to share all that the save does. Opened for
@@ -404,7 +461,12 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
 
 void RemoveStaleSaveFiles(const String &folder, const std::vector<String> &ownFiles)
 {
-    RemoveStaleSaveTemps(SystemPath(FolderPrefix(folder)), ownFiles, false);
+    // Without a turn another copy is saving: what a killed save left can wait
+    // for the next clean-up.
+    const String prefix = SystemPath(FolderPrefix(folder));
+    const TSaveTurn turn(prefix);
+    if (turn.Taken())
+        RemoveStaleSaveTemps(prefix, ownFiles, false);
 }
 
 void SyncFolderOf(const String &path)
