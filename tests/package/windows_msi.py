@@ -153,6 +153,16 @@ def main():
     lower = properties(lower_msi)
     stages = {package["ProductVersion"]: os.path.join(os.path.dirname(path), "app", "stage")
               for package, path in ((current, msi), (lower, lower_msi))}
+    # Per user, without elevation: no ALLUSERS, and the summary's word count
+    # says that no elevated rights are needed (Wine runs everyone as an
+    # administrator, so only the package can show it).
+    if "ALLUSERS" in current:
+        fault(f"the installer sets ALLUSERS={current['ALLUSERS']}: not per user")
+    summary = subprocess.run(["msiinfo", "suminfo", msi], capture_output=True, text=True,
+                             check=True).stdout
+    word_count = re.search(r"^Source: (\d+)", summary, flags=re.M)
+    if not word_count or not int(word_count.group(1)) & 8:
+        fault(f"the installer asks for elevated rights: {summary}")
     if lower["UpgradeCode"] != current["UpgradeCode"]:
         fault("the two versions have different upgrade codes")
     if lower["ProductCode"] == current["ProductCode"]:
