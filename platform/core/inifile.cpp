@@ -262,15 +262,10 @@ void TMemIniFile::UpdateFile() const
         text += lineBreak;
     }
     // A file without a mark, and a new one, are written in the ANSI code page,
-    // without a mark unless that code page is UTF-8 on Windows. Linux, whose
-    // code page is UTF-8 for every user, keeps them unmarked.
+    // with that code page's mark where the system gives settings files one.
     const TEncoding &ansi = TEncoding::ANSI();
-#ifdef _WIN32
-    const TBytes ansiMark = ansi.GetPreamble();
-#else
-    const TBytes ansiMark;
-#endif
     const TBytes bytes = FEncoding ? FEncoding->GetPreamble() + FEncoding->GetBytes(text)
-                                   : ansiMark + ansi.GetBytes(text);
+                         : AnsiSettingsCarryMark() ? ansi.GetPreamble() + ansi.GetBytes(text)
+                                                   : ansi.GetBytes(text);
     WriteFileAtomic(FFileName, bytes);
 }

@@ -103,6 +103,11 @@ int SystemCodePage()
     return CP_UTF8;
 }
 
+bool AnsiSettingsCarryMark()
+{
+    return false;
+}
+
 bool SystemConverts(int codePage)
 {
     return TConverter(CharsetName(codePage), "UTF-16LE").Valid();

@@ -65,6 +65,11 @@ int SystemCodePage()
     return int(::GetACP());
 }
 
+bool AnsiSettingsCarryMark()
+{
+    return true;
+}
+
 bool SystemConverts(int codePage)
 {
     return ::IsValidCodePage(UINT(codePage));
