@@ -2,9 +2,10 @@
 # Installs the Debian 12 packages that building and running the program need
 # ("program"), those and what the tests, fuzzers and benchmarks need ("all",
 # the default), what the platform core and its tests need without Qt
-# ("core"), or what cross-building for Windows and testing under Wine need
-# ("windows"). Does nothing when they are all present.
-# Usage: install-deps.sh [program|all|core|windows]
+# ("core"), what cross-building for Windows and testing under Wine need
+# ("windows"), or what building and checking the release packages needs
+# ("package"). Does nothing when they are all present.
+# Usage: install-deps.sh [program|all|core|windows|package]
 set -euo pipefail
 
 # qt6-wayland runs the window natively on Wayland; the font draws its Japanese.
@@ -13,20 +14,23 @@ program=(
     qt6-base-dev libgl-dev qt6-wayland fonts-ipafont-gothic
 )
 core=(build-essential cmake ninja-build libgtest-dev libgmock-dev locales)
+# The Debian package's build and its test in a clean Debian root.
+debian=(debhelper dpkg-dev lintian mmdebstrap)
 # git lists the sources that the format check reads.
 tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev git
     strace python3 bindfs locales appstream desktop-file-utils
     xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xclip xdotool libxcb1-dev
+    "${debian[@]}"
 )
 # The posix g++ has std::thread; binutils brings windres. GoogleTest comes as
-# source and is built with the cross compiler; zip packs the release, and
-# python3 reads it back in its test.
+# source and is built with the cross compiler; zip and wixl pack the release,
+# python3 and msitools read them back in their tests.
 windows=(
     cmake ninja-build
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 googletest zip python3
+    wine wine64 googletest zip wixl msitools python3
 )
 
 case ${1:-all} in
@@ -34,7 +38,8 @@ case ${1:-all} in
     all) packages=("${program[@]}" "${tests[@]}") ;;
     core) packages=("${core[@]}") ;;
     windows) packages=("${windows[@]}") ;;
-    *) echo "usage: $0 [program|all|core|windows]" >&2; exit 2 ;;
+    package) packages=("${program[@]}" "${debian[@]}" "${windows[@]}" git) ;;
+    *) echo "usage: $0 [program|all|core|windows|package]" >&2; exit 2 ;;
 esac
 
 missing=()

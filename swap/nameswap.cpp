@@ -10,14 +10,16 @@ namespace {
 
 // A path with a line break could be neither shown on one row nor logged as one
 // line, so it is refused like a folder. Besides CR and LF, many editors break
-// lines at NEL and at the Unicode line and paragraph separators.
+// lines at NEL and at the Unicode line and paragraph separators. A path that
+// the system would normalise (Windows: a "..", "." or empty level, a '/')
+// names another file than the one it shows, and is refused like a missing one.
 bool IsDroppableFile(const String &path)
 {
     for (const char16_t lineBreak : {u'\r', u'\n', u'\u0085', u'\u2028', u'\u2029'}) {
         if (path.Contains(lineBreak))
             return false;
     }
-    return FileExists(path);
+    return HasPlainLevels(path) && FileExists(path);
 }
 
 // Makes the renames of a swap durable before the log records them; each rename

@@ -31,6 +31,33 @@ void TApplication::FormCreated(TCustomForm *Form)
         FMainForm = Form;
 }
 
+void TApplication::Initialize()
+{
+    WindowSystem().Initialize(TMethod<bool()>::Bind<&TApplication::QueryEndSession>(this));
+}
+
+void TApplication::Run()
+{
+    if (FMainForm) {
+        FMainForm->Show();
+        if (!FTerminated)
+            WindowSystem().Run();
+    }
+    DestroyComponents();
+    WindowSystem().Finish();
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    WindowSystem().Quit();
+}
+
+void TApplication::ShowErrorBox(const String &Caption, const String &Text)
+{
+    WindowSystem().ShowErrorBox(Caption, Text);
+}
+
 bool TApplication::QueryEndSession()
 {
     if (!FMainForm)

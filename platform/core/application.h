@@ -73,7 +73,6 @@ private:
     TCustomForm *FMainForm = nullptr;
     bool FMainFormOnTaskBar = false;
     bool FTerminated = false;
-    bool FInitialized = false;
     TExceptionEvent FOnException;
     TErrorBoxEvent FOnErrorBox;
 };
@@ -82,3 +81,15 @@ private:
 String TitleFromExeName(const String &ExePath);
 
 extern TApplication *Application;
+
+// Runs the program's handling of something that the window system raised: an
+// exception does not leave it (no window system carries one through its
+// dispatch) but goes to the application's report.
+template <class Action> void RunReported(TObject *Sender, Action &&Run)
+{
+    try {
+        Run();
+    } catch (...) {
+        Application->HandleException(Sender);
+    }
+}

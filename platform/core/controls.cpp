@@ -1,7 +1,33 @@
 #include "platform/core/controls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <utility>
+
+#include "platform/core/application.h"
+
+namespace {
+
+TWindowSystem *InstalledWindowSystem = nullptr;
+
+} // namespace
+
+TWindowSystem &WindowSystem()
+{
+    return InstalledWindowSystem ? *InstalledWindowSystem : NativeWindowSystem();
+}
+
+TWindowSystem *SetWindowSystem(TWindowSystem *System)
+{
+    return std::exchange(InstalledWindowSystem, System);
+}
+
+int ScaleBetween(int Value, int FromPPI, int ToPPI)
+{
+    // Rounded half away from zero, as the window system scales.
+    return int(std::lround(double(Value) * ToPPI / FromPPI));
+}
 
 // --- TControl ---------------------------------------------------------------
 
@@ -125,35 +151,125 @@ void TWinControl::CreateHandle()
 
 void TWinControl::DestroyHandle()
 {
-    if (!FHandle)
+    if (!HandleAllocated())
         return;
     DestroyChildHandles();
     DestroyWnd();
 }
 
-HWND TWinControl::Handle()
+void TWinControl::CreateWnd()
+{
+    CreatePeer(pkPlain);
+}
+
+void TWinControl::CreatePeer(TPeerKind Kind, TPeerParams Params)
+{
+    Params.Bounds = {Left(), Top(), Width(), Height()};
+    Params.Enabled = Enabled();
+    Params.Font = &Font();
+    FPeer = WindowSystem().CreatePeer(Kind, *this);
+    try {
+        FPeer->Create(Parent() ? Parent()->FPeer.get() : nullptr, Params);
+    } catch (...) {
+        FPeer.reset();
+        throw;
+    }
+}
+
+void TWinControl::DestroyWnd()
+{
+    SaveWindowState();
+    FPeer->Destroy();
+    FPeer.reset();
+}
+
+TWindowPeer &TWinControl::Peer()
 {
     HandleNeeded();
-    return FHandle;
+    return *FPeer;
+}
+
+HWND TWinControl::Handle()
+{
+    return Peer().Handle();
 }
 
 void TWinControl::HandleNeeded()
 {
-    if (FHandle)
+    // A window under way (its first messages) counts as there.
+    if (FPeer)
         return;
     // Creating the parent's window creates this one as well.
     if (Parent())
         Parent()->HandleNeeded();
-    if (!FHandle)
+    if (!FPeer)
         CreateHandle();
 }
 
 void TWinControl::RecreateWnd()
 {
-    if (!FHandle)
+    if (!HandleAllocated())
         return;
     DestroyHandle();
     HandleNeeded();
+}
+
+void TWinControl::WndProc(TMessage &Message)
+{
+    if (FPeer)
+        FPeer->DefaultHandler(Message);
+}
+
+void TWinControl::Message(TMessage &Message)
+{
+    RunReported(this, [&] { WindowProc()(Message); });
+}
+
+void TWinControl::UpdateBounds()
+{
+    if (HandleAllocated() && Parent())
+        FPeer->SetBounds({Left(), Top(), Width(), Height()});
+}
+
+void TWinControl::EnabledChanged()
+{
+    if (!HandleAllocated())
+        return;
+    // A window system may take the focus from a window that it disables and
+    // give it to none: keys then reach no control. The focus goes on to the
+    // next enabled control in tab order first.
+    if (!Enabled() && FPeer->Focused())
+        PassFocus();
+    FPeer->SetEnabled(Enabled());
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TWinControl *control = this; control; control = control->Parent()) {
+        if (!control->Enabled() || !control->HandleAllocated())
+            return false;
+    }
+    return FPeer->TakesFocus();
+}
+
+void TWinControl::PassFocus()
+{
+    TWinControl *top = this;
+    while (top->Parent())
+        top = top->Parent();
+    std::vector<TWinControl *> chain;
+    top->CollectTabControls(chain);
+    const auto at = std::find(chain.begin(), chain.end(), this);
+    // After this control, round to the start. This control and those inside
+    // it are disabled by now.
+    std::rotate(chain.begin(), at, chain.end());
+    for (TWinControl *control : chain) {
+        if (control->CanFocus()) {
+            control->FPeer->SetFocus();
+            return;
+        }
+    }
+    top->FPeer->SetFocus();
 }
 
 void TWinControl::Resized()
@@ -254,7 +370,8 @@ void TWinControl::RemoveControl(TControl *AControl)
 
 void TWinControl::FontChanged()
 {
-    UpdateWindowFont();
+    if (HandleAllocated())
+        FPeer->SetFont(Font());
     for (std::size_t i = 0; i < FControls.size(); ++i) {
         if (FControls[i]->ParentFont())
             FControls[i]->ParentFontChanged();
@@ -266,20 +383,37 @@ void TWinControl::UpdateTabChain()
     TWinControl *top = this;
     while (top->Parent())
         top = top->Parent();
-    if (!top->FHandle)
+    if (!top->HandleAllocated())
         return;
-    std::vector<HWND> chain;
-    top->CollectTabChain(chain);
-    ApplyTabChain(chain);
+    std::vector<TWinControl *> controls;
+    top->CollectTabControls(controls);
+    std::vector<TWindowPeer *> chain;
+    for (const TWinControl *control : controls)
+        chain.push_back(control->FPeer.get());
+    WindowSystem().SetTabOrder(chain);
 }
 
-void TWinControl::CollectTabChain(std::vector<HWND> &Chain) const
+void TWinControl::CollectTabControls(std::vector<TWinControl *> &Chain) const
 {
-    for (const TWinControl *child : FTabList) {
-        if (!child->FHandle)
+    for (TWinControl *child : FTabList) {
+        if (!child->HandleAllocated())
             continue;
-        Chain.push_back(child->FHandle);
-        child->CollectTabChain(Chain);
+        Chain.push_back(child);
+        child->CollectTabControls(Chain);
+    }
+}
+
+void TWinControl::ScaleChildren(int FromPPI, int ToPPI)
+{
+    const auto scale = [&](int value) { return ScaleBetween(value, FromPPI, ToPPI); };
+    for (TControl *child : FControls) {
+        child->SetBounds(scale(child->Left()), scale(child->Top()), scale(child->Width()),
+                         scale(child->Height()));
+        if (auto *windowed = dynamic_cast<TWinControl *>(child)) {
+            windowed->ScaleChildren(FromPPI, ToPPI);
+            if (windowed->HandleAllocated())
+                windowed->FPeer->SetFont(windowed->Font());
+        }
     }
 }
 

@@ -4,16 +4,18 @@
 // have messages. The events of a toolkit without messages stay with it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
-#include "platform/core/backendptr.h"
 #include "platform/core/component.h"
 #include "platform/core/graphics.h"
 #include "platform/core/messages.h"
+#include "platform/core/windowpeer.h"
 
 class TWinControl;
-// The GUI backend's side of a window.
-class TWindowBridge;
+
+// A length at one density given at another.
+int ScaleBetween(int Value, int FromPPI, int ToPPI);
 
 // The edge of the parent's client area that a control keeps to. The parent
 // places its aligned children whenever its size changes: bottom first, then
@@ -93,11 +95,11 @@ private:
     bool FTakingParentFont = false;
 };
 
-// A control with a window of its own. A parent frees its child controls. The
-// window goes in ~TWinControl, where an override of WndProc is no longer
-// called: a subclass that handles WM_DESTROY calls DestroyHandle in its own
-// destructor.
-class TWinControl : public TControl {
+// A control with a window of its own, which its peer makes in the window
+// system. A parent frees its child controls. The window goes in ~TWinControl,
+// where an override of WndProc is no longer called: a subclass that handles
+// WM_DESTROY calls DestroyHandle in its own destructor.
+class TWinControl : public TControl, protected TWindowEvents {
 public:
     explicit TWinControl(TComponent *AOwner);
     ~TWinControl() override;
@@ -110,7 +112,7 @@ public:
     // the parents' windows first, and sends WM_CREATE; a failure to create
     // propagates.
     HWND Handle();
-    bool HandleAllocated() const { return FHandle != nullptr; }
+    bool HandleAllocated() const { return FPeer && FPeer->Handle(); }
     void HandleNeeded();
     // Sends WM_DESTROY (the children's windows go first), then the handle stops
     // naming a window. Does nothing without a window.
@@ -134,6 +136,11 @@ protected:
     // Makes the window, of the control's own kind (a plain one here; list
     // boxes, buttons...), inside the parent's window or at the top.
     virtual void CreateWnd();
+    // Makes the control's peer of the kind and its window, which starts from
+    // the parameters and the control's bounds, state and font.
+    void CreatePeer(TPeerKind Kind, TPeerParams Params = {});
+    // The peer of the control's window, which is made first when there is none.
+    TWindowPeer &Peer();
     // The window is about to be destroyed: a subclass keeps what it holds that
     // the next window must show again.
     virtual void SaveWindowState() {}
@@ -145,13 +152,18 @@ protected:
     void EnabledChanged() override;
     void FontChanged() override;
 
+    // Scales the children's bounds from one density to another; their windows
+    // take their fonts at the new one.
+    void ScaleChildren(int FromPPI, int ToPPI);
+
+    // What the window tells: its messages enter WindowProc.
+    void Message(TMessage &Message) override;
+
 private:
     friend class TControl;
-    friend class TWindowBridge;
 
     void CreateHandle();
-    // The backend's side: the window goes, and its chain gets WM_DESTROY as
-    // the last message.
+    // The window goes, and its chain gets WM_DESTROY as the last message.
     void DestroyWnd();
     // The children's windows, made after this one's (then the tab chain is
     // set), or destroyed before it.
@@ -162,14 +174,16 @@ private:
     // Lets keyboard focus visit the windows of this control and its children
     // in tab order.
     void UpdateTabChain();
-    void CollectTabChain(std::vector<HWND> &Chain) const;
-    // The backend's side: the window takes the control's font; the windows,
-    // in tab order, take that order for the keyboard focus.
-    void UpdateWindowFont();
-    static void ApplyTabChain(const std::vector<HWND> &Chain);
+    // The controls with windows inside this one, in tab order.
+    void CollectTabControls(std::vector<TWinControl *> &Chain) const;
+    // Whether the control and its parents are enabled and its window takes
+    // the focus.
+    bool CanFocus() const;
+    // Gives the focus to the next control in tab order that can take it, or
+    // to the top window when none can.
+    void PassFocus();
 
-    HWND FHandle = nullptr;
-    TBackendPtr<TWindowBridge> FBridge;
+    std::unique_ptr<TWindowPeer> FPeer;
     std::vector<TControl *> FControls;
     std::vector<TWinControl *> FTabList;
     bool FAligning = false;

@@ -49,6 +49,10 @@ private:
 int SystemCodePage();
 // Whether the system converts the code page.
 bool SystemConverts(int codePage);
+// Whether a settings file written in the ANSI code page begins with that code
+// page's mark (only UTF-8 has one): on Windows, where a user chose UTF-8; not
+// on Linux, where UTF-8 is every user's code page and settings stay unmarked.
+bool AnsiSettingsCarryMark();
 // Appends the text in the code page; a character that the code page lacks
 // becomes '?'.
 void AppendCodePageBytes(TBytes &bytes, std::u16string_view text, int codePage);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/core/types.h"
 
@@ -19,6 +20,11 @@ bool FileExists(const String &path);
 // file they cannot see shows as an error, not as an empty file that the next
 // save would write over.
 bool FileMayExist(const String &path);
+// As FileMayExist, but whatever stands under the name counts: a folder, a
+// device or a FIFO as well as a file. False only when nothing is there (nor
+// at a link's end). A loader that must report what stands in its file's place
+// reads on and raises.
+bool EntryMayExist(const String &path);
 // A folder exists under the path, links followed (a linked folder must open).
 bool DirectoryExists(const String &path);
 // Creates one folder level (on Linux with mode 0700). Never throws; when it
@@ -70,8 +76,8 @@ using TByteSink = std::function<void(TByteView)>;
 // writing or syncing fails; either way the former file stays intact (or, when
 // only the final sync failed, already holds the new bytes) and no temporary
 // file is left. A temporary file that a killed save left is removed by the
-// next save into that folder, and former content that it had moved aside
-// (savetemp.h) gets its name back (on Linux the temporary file has no name until
+// next save into that folder, and former content of this file that it had
+// moved aside (savetemp.h) gets its name back (on Linux the temporary file has no name until
 // just before the rename where the file system allows it). On Windows the
 // new content keeps the former file's hidden, system and archive attributes,
 // and a read-only file is refused as the system refuses to write it.
@@ -80,9 +86,11 @@ void WriteFileAtomic(const String &path, TByteView bytes);
 // temporary file is open. An exception from produce ends the save as a failure.
 void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce);
 // Cleans up what saves that were killed left in the folder: temporary files of
-// this program's naming that no running save holds go, and former content
-// moved aside (Windows) gets its file's name back when nothing else has it.
-void RemoveStaleSaveFiles(const String &folder);
+// this program's naming that no running save holds go. Former content moved
+// aside (Windows) gets its file's name back when the file is one of ownFiles
+// (names inside the folder) and nothing else has that name; every other aside
+// copy goes, so that no other name is ever made from one.
+void RemoveStaleSaveFiles(const String &folder, const std::vector<String> &ownFiles = {});
 // Makes the renames in the folder that holds the file at the path durable, as a
 // save does. Linux syncs the folder or, where it cannot be opened, the file's
 // whole file system; Windows flushes the folder's handle where the file

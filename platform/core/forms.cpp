@@ -1,27 +1,140 @@
 #include "platform/core/forms.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-
 #include "platform/core/application.h"
 
 namespace {
 TScreen TheScreen;
-
-// What of a title bar the user needs to take hold of it: a piece this wide,
-// from the window's top edge this deep.
-constexpr int GripWidth = 40;
-constexpr int GripDepth = 20;
 } // namespace
 
 TScreen *Screen = &TheScreen;
 
+TCustomForm::TCustomForm(TComponent *AOwner)
+    : TWinControl(AOwner), FFrame(WindowSystem().FormFrame(FBorderStyle, FFormStyle))
+{
+}
+
 TCustomForm::~TCustomForm()
 {
-    // Here, while the backend's side of the form is still there to see the
-    // window go.
+    // Here, where WM_DESTROY still reaches the form's own WndProc.
     DestroyHandle();
+}
+
+void TCustomForm::SetCaption(const String &Value)
+{
+    FCaption = Value;
+    if (HandleAllocated())
+        Peer().SetText(FCaption);
+}
+
+void TCustomForm::SetClientSize(int AWidth, int AHeight)
+{
+    SetBounds(Left(), Top(), AWidth + FFrame.Left + FFrame.Right,
+              AHeight + FFrame.Top + FFrame.Bottom);
+    if (HandleAllocated())
+        Peer().ClientSizeSet();
+}
+
+bool TCustomForm::Visible() const
+{
+    return HandleAllocated() && const_cast<TCustomForm *>(this)->Peer().Visible();
+}
+
+void TCustomForm::Show()
+{
+    Peer().Show();
+}
+
+void TCustomForm::Hide()
+{
+    if (HandleAllocated())
+        Peer().Hide();
+}
+
+void TCustomForm::Announce(const String &Text)
+{
+    if (HandleAllocated())
+        Peer().Announce(Text);
+}
+
+bool TCustomForm::TitleBarOnScreen() const
+{
+    for (const TBounds &area : WindowSystem().WorkAreas()) {
+        if (TitleBarOnWorkArea(Left(), Top(), Width(),
+                               {area.Left, area.Top, area.Width, area.Height}))
+            return true;
+    }
+    return false;
+}
+
+void TCustomForm::SetDefaultPlace()
+{
+    if (HandleAllocated() && !Parent())
+        Peer().SetDefaultPlace();
+    else
+        StoreBounds(0, 0, Width(), Height());
+}
+
+void TCustomForm::CreateWnd()
+{
+    TPeerParams params;
+    params.Text = FCaption;
+    params.BorderStyle = FBorderStyle;
+    params.FormStyle = FFormStyle;
+    CreatePeer(pkForm, params);
+    if (Parent())
+        return;
+    // Designed at 96 dots per inch, shown at the monitor's where the program
+    // scales.
+    const int ppi = Peer().Density();
+    if (ppi != FCurrentPPI) {
+        const int clientWidth = ScaleBetween(ClientWidth(), FCurrentPPI, ppi);
+        const int clientHeight = ScaleBetween(ClientHeight(), FCurrentPPI, ppi);
+        ScaleChildren(FCurrentPPI, ppi);
+        FCurrentPPI = ppi;
+        SetClientSize(clientWidth, clientHeight);
+    }
+}
+
+void TCustomForm::ApplyFlags()
+{
+    if (HandleAllocated() && !Parent())
+        Peer().SetStyle(FBorderStyle, FFormStyle);
+    else
+        FFrame = Parent() ? TFrame() : WindowSystem().FormFrame(FBorderStyle, FFormStyle);
+}
+
+void TCustomForm::UpdateBounds()
+{
+    if (HandleAllocated() && !Parent())
+        Peer().SetBounds(HeldBounds());
+    else
+        TWinControl::UpdateBounds();
+}
+
+void TCustomForm::BoundsChanged(const TBounds &Bounds, bool Resized)
+{
+    StoreBounds(Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height);
+    if (Resized)
+        RunReported(this, [this] { this->Resized(); });
+}
+
+void TCustomForm::DensityChanged(int PPI, const TBounds &Bounds)
+{
+    RunReported(this, [&] {
+        ScaleChildren(FCurrentPPI, PPI);
+        FCurrentPPI = PPI;
+        SetBounds(Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height);
+    });
+}
+
+void TCustomForm::CloseRequested()
+{
+    RunReported(this, [this] { Close(); });
+}
+
+bool TCustomForm::EndSessionQueried()
+{
+    return Application->MainForm() != this || Application->QueryEndSession();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
@@ -58,20 +171,7 @@ void TCustomForm::SetClientHeight(int Value)
 
 int TCustomForm::ScaleValue(int Value) const
 {
-    // Rounded half away from zero, as the window system scales.
-    return int(std::lround(double(Value) * FCurrentPPI / DesignPPI));
-}
-
-bool TCustomForm::TitleBarOnArea(const TArea &Area) const
-{
-    // Stored places reach the ends of int.
-    const std::int64_t left = Left();
-    const std::int64_t top = Top();
-    const std::int64_t right = left + Width();
-    const std::int64_t areaRight = std::int64_t(Area.Left) + Area.Width;
-    const std::int64_t areaBottom = std::int64_t(Area.Top) + Area.Height;
-    return std::min(right, areaRight) - std::max(left, std::int64_t(Area.Left)) >= GripWidth &&
-           top >= Area.Top && top + GripDepth <= areaBottom;
+    return ScaleBetween(Value, DesignPPI, FCurrentPPI);
 }
 
 bool TCustomForm::CloseQuery()
@@ -93,12 +193,10 @@ void TCustomForm::Close()
 
 void TCustomForm::DoCreate()
 {
-    try {
+    RunReported(this, [this] {
         if (FOnCreate)
             FOnCreate(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    });
 }
 
 void TCustomForm::Resized()
@@ -117,11 +215,17 @@ TCustomForm *GetParentForm(TControl *Control)
     return dynamic_cast<TCustomForm *>(Control);
 }
 
-TCustomForm::TSizeLimits TCustomForm::SizeLimits()
+TSizeLimits TCustomForm::SizeLimits()
 {
     TSizeLimits limits;
     if (FOnConstrainedResize)
         FOnConstrainedResize(this, limits.MinWidth, limits.MinHeight, limits.MaxWidth,
                              limits.MaxHeight);
     return limits;
+}
+
+const TFont &TScreen::MenuFont()
+{
+    WindowSystem().ReadMenuFont(FMenuFont);
+    return FMenuFont;
 }

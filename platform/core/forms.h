@@ -3,24 +3,13 @@
 #pragma once
 
 #include "platform/core/controls.h"
-
-// bsSizeToolWin: a sizeable window with the small caption bar of a tool window,
-// showing only the close button.
-enum TFormBorderStyle { bsSizeable, bsSizeToolWin };
-// fsStayOnTop: above the ordinary windows of the desktop.
-enum TFormStyle { fsNormal, fsStayOnTop };
-
-// The density, in dots per inch, that forms are designed at.
-constexpr int DesignPPI = 96;
+#include "platform/core/titlebar.h"
 
 using TCloseQueryEvent = TMethod<void(TObject *Sender, bool &CanClose)>;
 // Receives the size limits in pixels of the outer window, 0 for none, and may
 // change them.
 using TConstrainedResizeEvent =
     TMethod<void(TObject *Sender, int &MinWidth, int &MinHeight, int &MaxWidth, int &MaxHeight)>;
-
-// The GUI backend's side of a form's window.
-class TFormWindow;
 
 // Left, Top, Width and Height of a form are those of the outer window, frame
 // included; its children stand in the client area inside the frame. A window
@@ -55,7 +44,7 @@ public:
     void Announce(const String &Text);
 
     // Whether the user can take hold of the title bar to move the window: a
-    // piece of the window's top edge, a grip wide and deep, lies on the work
+    // piece of the window's title bar, a grip wide and deep, lies on the work
     // area of one screen (the screen less the desktop's panels).
     bool TitleBarOnScreen() const;
     // Before the window is first shown: leaves its place to the window system,
@@ -90,35 +79,21 @@ protected:
     void UpdateBounds() override;
     void Resized() override;
 
+    // What the form's window tells.
+    TBounds HeldBounds() const override { return {Left(), Top(), Width(), Height()}; }
+    TFrame HeldFrame() const override { return FFrame; }
+    void FrameChanged(const TFrame &Frame) override { FFrame = Frame; }
+    void BoundsChanged(const TBounds &Bounds, bool Resized) override;
+    void DensityChanged(int PPI, const TBounds &Bounds) override;
+    // The limits of the outer window that OnConstrainedResize gives.
+    TSizeLimits SizeLimits() override;
+    void CloseRequested() override;
+    bool EndSessionQueried() override;
+
 private:
-    // A screen's work area.
-    struct TArea {
-        int Left, Top, Width, Height;
-    };
-    // Whether the title bar's grip lies on the area.
-    bool TitleBarOnArea(const TArea &Area) const;
-
-    // The limits of the outer window in pixels that OnConstrainedResize gives,
-    // 0 for none.
-    struct TSizeLimits {
-        int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
-    };
-    TSizeLimits SizeLimits();
-
-    // The widths of the window's frame around the client area.
-    struct TFrame {
-        int Left = 0, Top = 0, Right = 0, Bottom = 0;
-        bool operator==(const TFrame &) const = default;
-    };
-
     void ApplyFlags();
     void SetClientSize(int AWidth, int AHeight);
 
-    // The backend's side of the form's window: how it keeps the form's place,
-    // size and frame in step with the window system's. Defined by the backend.
-    friend class TFormWindow;
-
-    TBackendPtr<TFormWindow> FWindow;
     String FCaption;
     // The density that the form's pixels stand for.
     int FCurrentPPI = DesignPPI;

@@ -1,5 +1,7 @@
 #include "platform/core/graphics.h"
 
+#include "platform/core/windowpeer.h"
+
 void TFont::SetName(const String &Value)
 {
     if (Value == FName)
@@ -27,4 +29,9 @@ void TFont::Changed()
 {
     if (FOnChange)
         FOnChange(this);
+}
+
+int TCanvas::TextWidth(const String &Text) const
+{
+    return WindowSystem().TextWidth(FFont, Text);
 }

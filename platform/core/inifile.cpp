@@ -132,9 +132,10 @@ int StrToIntDef(const String &text, int defaultValue)
 
 TMemIniFile::TMemIniFile(const String &fileName) : FFileName(fileName)
 {
-    // A file that may be there is read: if it cannot be, the error shows, and
-    // UpdateFile never writes the defaults over a file that it failed to see.
-    if (!FileMayExist(fileName))
+    // Whatever may be there is read: if it cannot be (a file held by another
+    // process, a folder, a FIFO), the error shows, and UpdateFile never writes
+    // the defaults over a file that it failed to see.
+    if (!EntryMayExist(fileName))
         return;
     const TBytes bytes = ReadFileShared(fileName);
     for (const TEncoding *encoding :
@@ -260,9 +261,11 @@ void TMemIniFile::UpdateFile() const
             text += line + lineBreak;
         text += lineBreak;
     }
-    // A file without a mark, and a new one, are written in the ANSI code page
-    // without a mark.
+    // A file without a mark, and a new one, are written in the ANSI code page,
+    // with that code page's mark where the system gives settings files one.
+    const TEncoding &ansi = TEncoding::ANSI();
     const TBytes bytes = FEncoding ? FEncoding->GetPreamble() + FEncoding->GetBytes(text)
-                                   : TEncoding::ANSI().GetBytes(text);
+                         : AnsiSettingsCarryMark() ? ansi.GetPreamble() + ansi.GetBytes(text)
+                                                   : ansi.GetBytes(text);
     WriteFileAtomic(FFileName, bytes);
 }

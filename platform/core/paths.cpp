@@ -57,6 +57,26 @@ String ExtractFileExt(const String &path, TPathStyle style)
     return dot < 0 ? String() : name.SubString(dot);
 }
 
+bool HasPlainLevels(const String &path, TPathStyle style)
+{
+    if (style == TPathStyle::Posix)
+        return true;
+    const std::u16string_view text(path.Data(), std::size_t(path.Length()));
+    if (text.starts_with(u"\\\\?\\"))
+        return true;
+    // The root: C:\ or C:, \\.\ (a device), \\ (a share), \ (the current drive's).
+    std::size_t root = 0;
+    if (text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == u':')
+        root = text.size() >= 3 && text[2] == u'\\' ? 3 : 2;
+    else if (text.starts_with(u"\\\\.\\"))
+        root = 4;
+    else if (text.starts_with(u"\\\\"))
+        root = 2;
+    else if (text.starts_with(u"\\"))
+        root = 1;
+    return PlainLevels(text.substr(root));
+}
+
 String SystemPath(const String &path, TPathStyle style)
 {
     if (style == TPathStyle::Posix)

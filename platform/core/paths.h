@@ -32,3 +32,10 @@ String ExtractFileExt(const String &path, TPathStyle style = TPathStyle::Native)
 // holding a '/', an empty, "." or ".." level) keeps the system's own reading.
 // In the Posix style every path is the name itself.
 String SystemPath(const String &path, TPathStyle style = TPathStyle::Native);
+// Whether the system takes the path's levels as they are spelled. In the
+// Windows style a path past its root with a '/', an empty level (but a last
+// one, after a folder's backslash), or a "." or ".." level is normalised
+// before any file call sees it, and a trailing dot or space goes with it: it
+// reaches another name than it shows. A verbatim path ("\\?\…") and every
+// path in the Posix style is taken as it is.
+bool HasPlainLevels(const String &path, TPathStyle style = TPathStyle::Native);

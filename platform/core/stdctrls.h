@@ -25,14 +25,9 @@ public:
 
 protected:
     void Click();
+    void Clicked() override { Click(); }
 
 private:
-    // The backend raises the user's clicks.
-    friend class TWindowBridge;
-
-    // The backend's side: the window shows the caption.
-    void UpdateCaption();
-
     String FCaption;
     TNotifyEvent FOnClick;
 };
@@ -56,11 +51,9 @@ public:
 
 protected:
     void CreateWnd() override;
+    void Toggled(bool Checked) override { FChecked = Checked; }
 
 private:
-    // The backend's side: the window shows the state.
-    void UpdateChecked();
-
     bool FChecked = false;
 };
 
@@ -90,13 +83,11 @@ public:
 protected:
     void CreateWnd() override;
     void SaveWindowState() override;
-    // Handles LB_SETHORIZONTALEXTENT.
+    // LB_SETHORIZONTALEXTENT makes the window.
     void WndProc(TMessage &Message) override;
+    void RowSelected() override { SelectionChanged(); }
 
 private:
-    // The backend reports the user's selection changes.
-    friend class TWindowBridge;
-
     class TListBoxStrings : public TStrings {
     public:
         explicit TListBoxStrings(TListBox &ListBox) : FListBox(ListBox) {}
@@ -124,10 +115,6 @@ private:
     };
 
     void SelectionChanged();
-    // The backend's side: the window selects the row, or no row for -1; and
-    // it takes the name.
-    void SelectRow(int Row);
-    void UpdateAccessibleName();
 
     TListBoxStrings FItems{*this};
     TCanvas FCanvas{Font()};

@@ -81,8 +81,7 @@ BOOL DragQueryPoint(HDROP hDrop, LPPOINT ppt);
 void DragFinish(HDROP hDrop);
 
 // With SEM_FAILCRITICALERRORS a drive that cannot answer makes a call fail
-// rather than ask the user for a disk. Linux asks nobody: the mode is only
-// kept, and the former one given back.
+// rather than ask the user for a disk. Linux asks nobody: 0 for no former mode.
 constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
 UINT SetErrorMode(UINT uMode);
 
@@ -90,9 +89,8 @@ struct ULARGE_INTEGER {
     std::uint64_t QuadPart;
 };
 using PULARGE_INTEGER = ULARGE_INTEGER *;
-// The sizes of the file system that holds the folder (statvfs); each pointer
-// may be null. False when it cannot answer, with errno kept, and for a
-// relative name: a drive here is a folder from the root.
+// The sizes of the drive that holds the folder. Linux has no drives: always
+// false.
 BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                          PULARGE_INTEGER lpTotalNumberOfBytes,
                          PULARGE_INTEGER lpTotalNumberOfFreeBytes);

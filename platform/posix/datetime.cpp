@@ -1,3 +1,4 @@
+// Linux's side of datetime.h: dates and times in the user's LC_TIME formats.
 #include "platform/core/datetime.h"
 
 #include <ctime>

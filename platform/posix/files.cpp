@@ -1,3 +1,5 @@
+// Linux's side of files.h and of MoveFileW: files reached through held
+// folder descriptors, share modes as flock locks, saves that replace whole.
 #include "platform/core/files.h"
 
 #include <array>
@@ -15,7 +17,6 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -466,6 +467,13 @@ private:
     TBytes FName;
 };
 
+// Whether the folder has been deleted while we held it open.
+bool FolderDeleted(int folder)
+{
+    struct stat status {};
+    return ::fstat(folder, &status) == 0 && status.st_nlink == 0;
+}
+
 // Opens the temporary file of a save, locked. Unnamed (O_TMPFILE) where the
 // file system allows it, so that a save that is killed leaves nothing behind;
 // otherwise under a name of its own, which the next save removes.
@@ -474,8 +482,13 @@ TFd OpenSaveTemp(const String &path, int folder, TTempFile &temp)
     constexpr mode_t Private = S_IRUSR | S_IWUSR;
     TFd out(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Private));
     if (!out) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            throw EFCreateError(path, SystemErrorText(errno));
+        const int error = errno;
+        // A folder that has been deleted refuses an unnamed file with EPERM;
+        // what happened is that the folder is gone, as a named file says.
+        if (FolderDeleted(folder))
+            throw EFCreateError(path, SystemErrorText(ENOENT));
+        if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL)
+            throw EFCreateError(path, SystemErrorText(error));
         for (;;) {
             TBytes name = NewSaveTempName();
             out = TFd(::openat(folder, name.c_str(),
@@ -571,6 +584,13 @@ bool FileMayExist(const String &path)
     return Locate(path, at) && FileExistence(at) != TExistence::No;
 }
 
+bool EntryMayExist(const String &path)
+{
+    TAt at;
+    struct stat status {};
+    return Locate(path, at) && (::fstatat(at.Folder, at.Get(), &status, 0) == 0 || !Absent(errno));
+}
+
 bool DirectoryExists(const String &path)
 {
     TAt at;
@@ -634,38 +654,6 @@ bool HoldOwnFolder(const String &path, String &reason)
 void SetRenameStrategy(TRenameStrategy strategy)
 {
     RenameStrategy = strategy;
-}
-
-UINT SetErrorMode(UINT uMode)
-{
-    static std::atomic<UINT> mode{0};
-    return mode.exchange(uMode);
-}
-
-BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
-                         PULARGE_INTEGER lpTotalNumberOfBytes,
-                         PULARGE_INTEGER lpTotalNumberOfFreeBytes)
-{
-    TBytes name;
-    struct statvfs status {};
-    if (!NativeName(lpDirectoryName, name))
-        return false;
-    // A drive here is a folder from the root: a relative name ("C:\\") names
-    // none, whatever the current folder holds.
-    if (name.empty() || name[0] != '/') {
-        errno = EINVAL;
-        return false;
-    }
-    if (::statvfs(name.c_str(), &status) != 0)
-        return false;
-    const std::uint64_t unit = status.f_frsize;
-    if (lpFreeBytesAvailableToCaller)
-        lpFreeBytesAvailableToCaller->QuadPart = unit * status.f_bavail;
-    if (lpTotalNumberOfBytes)
-        lpTotalNumberOfBytes->QuadPart = unit * status.f_blocks;
-    if (lpTotalNumberOfFreeBytes)
-        lpTotalNumberOfFreeBytes->QuadPart = unit * status.f_bfree;
-    return true;
 }
 
 BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
@@ -794,8 +782,9 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
         throw EWriteError();
 }
 
-void RemoveStaleSaveFiles(const String &folder)
+void RemoveStaleSaveFiles(const String &folder, const std::vector<String> &)
 {
+    // Linux renames over a file that others read: no save moves one aside.
     TAt at;
     if (Locate(folder, at))
         RemoveStaleSaveTemps(at);

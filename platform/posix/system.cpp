@@ -1,3 +1,5 @@
+// Linux's side of system.h: the XDG folders, the executable, the current
+// folder.
 #include "platform/core/system.h"
 
 #include <cstdlib>

@@ -1,37 +1,22 @@
+// Qt's side of dragdrop.h and of DragAcceptFiles: the file URLs of a drag or
+// the clipboard, and the drag events of the windows that take files.
 #include "platform/core/dragdrop.h"
 
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QSysInfo>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/core/nativename.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 
 namespace {
-
-struct TDrop {
-    std::vector<String> Files;
-    POINT Point;
-};
-
-std::unordered_map<HDROP, TDrop> &Drops()
-{
-    static std::unordered_map<HDROP, TDrop> drops;
-    return drops;
-}
-
-const TDrop *FindDrop(HDROP drop)
-{
-    const auto it = Drops().find(drop);
-    return it == Drops().end() ? nullptr : &it->second;
-}
 
 // Whether the two are equal without regard to ASCII case.
 bool SameNoCase(QByteArrayView a, QByteArrayView b)
@@ -178,18 +163,63 @@ std::vector<String> LocalFiles(const QMimeData *data)
                             : LocalFiles(QByteArrayView(copied).sliced(firstLineEnd + 1));
 }
 
-// The local files that the drag carries, taken as a copy, as the shell does: a
-// drag source that offers only to move them must not delete them because we
-// took them. None, and the drag refused, when it carries none or cannot copy.
+// Lets the drag's target answer Copy whatever the source offers. Some file
+// managers offer a plain drag as a move alone (or a link alone), and Qt turns
+// an answer that the source did not offer into the source's own proposal:
+// for such a source a Move, after which it may delete its files. A target may
+// always answer Copy (the X drag protocol allows it whatever the source asked
+// for), and a source told of a copy leaves its files where they are.
+void AllowCopy(QDropEvent *event)
+{
+    struct TAccess : QDropEvent {
+        static Qt::DropActions QDropEvent::*Actions() { return &TAccess::m_actions; }
+    };
+    event->*TAccess::Actions() |= Qt::CopyAction;
+}
+
+// Widens every drag that reaches one of the program's top-level windows, where
+// the toolkit reads the answer that goes back to the source: the window copies
+// the possible actions into the events of its widgets and takes their answer
+// back only when it is among them.
+class TCopyDrags : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType() && IsDragEvent(event->type()))
+            AllowCopy(static_cast<QDropEvent *>(event));
+        return false;
+    }
+
+private:
+    static bool IsDragEvent(QEvent::Type type)
+    {
+        return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+    }
+};
+
+void CopyEveryDrag()
+{
+    static QPointer<TCopyDrags> filter;
+    if (!filter) {
+        filter = new TCopyDrags(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+// The local files that the drag carries, taken as a copy, as the shell does,
+// whatever actions the source offers: no source deletes or moves its files
+// because we took them. None, and the drag refused, when it carries none.
 std::vector<String> TakeDrag(QDropEvent *event)
 {
-    std::vector<String> files;
-    if (event->possibleActions() & Qt::CopyAction)
-        files = LocalFiles(event->mimeData());
+    std::vector<String> files = LocalFiles(event->mimeData());
     if (files.empty()) {
         event->ignore();
         return files;
     }
+    AllowCopy(event);
     event->setDropAction(Qt::CopyAction);
     event->accept();
     return files;
@@ -203,6 +233,8 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept)
     if (!widget)
         return;
     SetWindowAcceptsFiles(hWnd, fAccept);
+    if (fAccept)
+        CopyEveryDrag();
     // Qt hands a drag to the innermost widget under the cursor that accepts
     // drops: for a list that is its viewport.
     widget->setAcceptDrops(fAccept);
@@ -211,11 +243,7 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept)
 
 HDROP CreateFileDrop(std::vector<String> Files, POINT Point)
 {
-    // 64 bits wide: the counter does not wrap round in a process's life.
-    static std::uintptr_t last = 0;
-    const auto drop = reinterpret_cast<HDROP>(++last);
-    Drops().emplace(drop, TDrop{std::move(Files), Point});
-    return drop;
+    return RegisterDrop(std::move(Files), Point);
 }
 
 bool PasteFileDrop(HWND Wnd)
@@ -228,38 +256,6 @@ bool PasteFileDrop(HWND Wnd)
     const QPoint centre = WindowClientWidget(Wnd)->rect().center();
     return PostMessage(Wnd, WM_DROPFILES,
                        WPARAM(CreateFileDrop(std::move(files), {centre.x(), centre.y()})), 0);
-}
-
-UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch)
-{
-    const TDrop *drop = FindDrop(hDrop);
-    if (!drop)
-        return 0;
-    if (iFile == DRAG_QUERY_COUNT)
-        return UINT(drop->Files.size());
-    if (iFile >= drop->Files.size())
-        return 0;
-    const String &name = drop->Files[iFile];
-    if (!lpszFile)
-        return UINT(name.Length());
-    if (cch == 0)
-        return 0;
-    const auto length = std::min(UINT(name.Length()), cch - 1);
-    std::copy_n(name.Data(), length, lpszFile);
-    lpszFile[length] = 0;
-    return length;
-}
-
-BOOL DragQueryPoint(HDROP hDrop, LPPOINT ppt)
-{
-    const TDrop *drop = FindDrop(hDrop);
-    *ppt = drop ? drop->Point : POINT{0, 0};
-    return drop != nullptr;
-}
-
-void DragFinish(HDROP hDrop)
-{
-    Drops().erase(hDrop);
 }
 
 bool ShellDragEvent(HWND Wnd, QObject *Receiver, QEvent *Event)

@@ -1,5 +1,5 @@
-// Dates and times by the user locale's settings, in the pictures of
-// GetDateFormatEx and GetTimeFormatEx.
+// The Win32 side of datetime.h: dates and times by the user locale's settings,
+// in the pictures of GetDateFormatEx and GetTimeFormatEx.
 #include "platform/core/datetime.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The Win32 side of dragdrop.h: drop objects built as the shell builds them,
+// and the files that a file manager copied to the clipboard.
 #include "platform/core/dragdrop.h"
 
 #include <algorithm>

@@ -1,10 +1,13 @@
-// The file services on Win32: share modes are CreateFileW's own, and a save
-// renames a flushed temporary file over its target. Every call takes a path
-// in its verbatim form (SystemPath), so that it reaches the file the path
-// names, whatever its length and its last characters.
+// The Win32 side of files.h: share modes are CreateFileW's own, and a save
+// renames a flushed temporary file over its target. Every call takes a path in
+// its verbatim form (SystemPath), so that it reaches the file the path names,
+// whatever its length and its last characters.
 #include "platform/core/files.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -88,28 +91,48 @@ bool Absent(DWORD error)
 
 enum class TExistence { No, Yes, Unknown };
 
+// For a name whose attributes could not be read: whether a search of its
+// folder finds a file or a folder under the exact name (the long or the short
+// one). Unknown when it finds neither: the name may still be there.
+TExistence SearchedExistence(const String &path)
+{
+    // A wildcard would find other names.
+    const String name = ExtractFileName(path, TPathStyle::Windows);
+    if (name.IsEmpty() || name.LastDelimiter(u"*?<>\"") >= 0 || !ValidName(path))
+        return TExistence::Unknown;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(PChar(SystemPath(path)), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return TExistence::Unknown;
+    ::FindClose(search);
+    if (!SameFileName(String(found.cFileName), name) &&
+        !SameFileName(String(found.cAlternateFileName), name))
+        return TExistence::Unknown;
+    return found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? TExistence::No : TExistence::Yes;
+}
+
 // Whether a file (not a folder) is under the name, links followed; Unknown
 // when the lookup failed for a reason other than the name's absence.
 TExistence FileExistence(const String &path)
 {
     const DWORD attributes = Attributes(path);
+    // Attributes that cannot be read for another reason than a missing name
+    // (a file that the system holds, as pagefile.sys): the folder's listing
+    // decides.
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return Absent(::GetLastError()) ? TExistence::No : TExistence::Unknown;
+        return Absent(::GetLastError()) ? TExistence::No : SearchedExistence(path);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return TExistence::No;
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return TExistence::Yes;
-    // A link is judged by its target.
-    const THandle target =
-        Open(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-             FILE_FLAG_BACKUP_SEMANTICS);
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!target)
-        return Absent(::GetLastError()) ? TExistence::No : TExistence::Unknown;
-    if (!::GetFileInformationByHandle(target.Get(), &information))
-        return TExistence::Unknown;
-    return information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? TExistence::No
-                                                                   : TExistence::Yes;
+    // A link is judged by its target: one that opens for reading exists, and so
+    // does one that another process holds without sharing it.
+    if (Open(path, GENERIC_READ, FILE_SHARE_READ))
+        return TExistence::Yes;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_SHARING_VIOLATION)
+        return TExistence::Yes;
+    return Absent(error) ? TExistence::No : TExistence::Unknown;
 }
 
 // 0 when a folder is under the name; otherwise why not. A linked folder
@@ -149,8 +172,11 @@ bool Rename(const String &from, const String &to)
 
 // Cleans up after saves that were killed (savetemp.h), in the folder of the
 // prefix, which is in its system form: temporary files go, and former content
-// kept aside goes back under its name when nothing has it, and goes otherwise.
-void RemoveStaleSaveTemps(const String &prefix)
+// kept aside of one of the own files goes back under its name when nothing
+// has it, and goes otherwise. Aside copies of other names go as well, or with
+// keepOthers stay for the clean-up that knows whose they are.
+void RemoveStaleSaveTemps(const String &prefix, const std::vector<String> &ownFiles,
+                          bool keepOthers)
 {
     WIN32_FIND_DATAW found{};
     const String pattern = prefix + SaveTempPrefix + u'*';
@@ -166,14 +192,73 @@ void RemoveStaleSaveTemps(const String &prefix)
         const String name = found.cFileName;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
-        // The rename never replaces: it fails while the file has a name.
+        if (IsSaveTempName(std::u16string_view(name))) {
+            ::DeleteFileW(PChar(prefix + name));
+            continue;
+        }
         const std::u16string_view target = SaveAsideTarget(name);
-        if (IsSaveTempName(std::u16string_view(name)) ||
-            (!target.empty() && !Rename(prefix + name, prefix + String(target))))
+        if (target.empty())
+            continue;
+        const auto own = std::find_if(ownFiles.begin(), ownFiles.end(), [&](const String &file) {
+            return SameFileName(file, String(target));
+        });
+        // The rename never replaces: it fails while the file has a name.
+        if (own != ownFiles.end() ? !Rename(prefix + name, prefix + *own) : !keepOthers)
             ::DeleteFileW(PChar(prefix + name));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
 }
+
+// A turn at saving into one folder, which copies of the program take one after
+// the other: a save's clean-up could otherwise take another copy's temporary
+// file for a killed save's, or give former content that another copy has just
+// moved aside its name back. A named mutex of the user's session stands for
+// the folder (its system form, in capitals); one that a killed copy held
+// passes on. Saves wait for a turn that long before they give up.
+constexpr DWORD SaveTurnWait = 5000;
+
+class TSaveTurn {
+public:
+    explicit TSaveTurn(const String &prefix)
+    {
+        // FNV-1a: object names are shorter than paths, and hold no backslash.
+        std::uint64_t hash = 0xCBF29CE484222325u;
+        const String key = AnsiUpperCase(prefix);
+        for (int i = 0; i < key.Length(); ++i)
+            hash = (hash ^ key[i]) * 0x100000001B3u;
+        wchar_t name[64];
+        std::swprintf(name, std::size(name), L"Local\\%hs%016llx", SaveTempPrefix,
+                      static_cast<unsigned long long>(hash));
+        // Without a mutex there are no turns to take: the save goes ahead as
+        // it would alone.
+        FMutex = ::CreateMutexW(nullptr, FALSE, name);
+        if (!FMutex)
+            return;
+        const DWORD wait = ::WaitForSingleObject(FMutex, SaveTurnWait);
+        FHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        if (!FHeld)
+            FError = wait == WAIT_TIMEOUT ? ERROR_SHARING_VIOLATION : ::GetLastError();
+    }
+    ~TSaveTurn()
+    {
+        if (FHeld)
+            ::ReleaseMutex(FMutex);
+        if (FMutex)
+            ::CloseHandle(FMutex);
+    }
+    TSaveTurn(const TSaveTurn &) = delete;
+    TSaveTurn &operator=(const TSaveTurn &) = delete;
+
+    // Whether the save may go ahead.
+    bool Taken() const { return FError == 0; }
+    // Why not: ERROR_SHARING_VIOLATION while another copy kept the turn.
+    DWORD Error() const { return FError; }
+
+private:
+    HANDLE FMutex = nullptr;
+    bool FHeld = false;
+    DWORD FError = 0;
+};
 
 // The temporary file of a save, beside its target: open without sharing while
 // it is written, and removed unless the rename took it.
@@ -261,6 +346,11 @@ bool FileMayExist(const String &path)
     return FileExistence(path) != TExistence::No;
 }
 
+bool EntryMayExist(const String &path)
+{
+    return Attributes(path) != INVALID_FILE_ATTRIBUTES || !Absent(::GetLastError());
+}
+
 bool DirectoryExists(const String &path)
 {
     return FolderError(path) == 0;
@@ -325,9 +415,12 @@ bool ProbeExclusive(const String &path)
 
 void WriteFileAtomic(const String &path, const std::function<void(const TByteSink &)> &produce)
 {
-    // First what a killed save left, which may be the former file itself.
     const String prefix = SystemPath(ExtractFilePath(path, TPathStyle::Windows));
-    RemoveStaleSaveTemps(prefix);
+    const TSaveTurn turn(prefix);
+    if (!turn.Taken())
+        throw EFCreateError(path, SystemErrorText(int(turn.Error())));
+    // First what a killed save left, which may be the former file itself.
+    RemoveStaleSaveTemps(prefix, {ExtractFileName(path, TPathStyle::Windows)}, true);
     // The former file is held while the new content is written: a holder
     // that came later would have to share all that the save does. Opened for
     // writing: a read-only file, a folder or a device is refused here, before
@@ -366,9 +459,14 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
     temp.Keep();
 }
 
-void RemoveStaleSaveFiles(const String &folder)
+void RemoveStaleSaveFiles(const String &folder, const std::vector<String> &ownFiles)
 {
-    RemoveStaleSaveTemps(SystemPath(FolderPrefix(folder)));
+    // Without a turn another copy is saving: what a killed save left can wait
+    // for the next clean-up.
+    const String prefix = SystemPath(FolderPrefix(folder));
+    const TSaveTurn turn(prefix);
+    if (turn.Taken())
+        RemoveStaleSaveTemps(prefix, ownFiles, false);
 }
 
 void SyncFolderOf(const String &path)

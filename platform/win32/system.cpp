@@ -1,5 +1,5 @@
-// The standard folders are the shell's special folders, at their current
-// locations; none is created here.
+// The Win32 side of system.h: the standard folders are the shell's special
+// folders, at their current locations; none is created here.
 #include "platform/core/system.h"
 
 #include <shlobj.h>

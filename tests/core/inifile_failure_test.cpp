@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/files.h"
 #include "platform/core/inifile.h"
 #include "tests/core/settingsfailure.h"
 #include "tests/support/heldfile.h"
@@ -31,6 +32,22 @@ TEST_F(SettingsFailure, ExclusivelyHeldFileCannotBeLoadedOrSaved)
     EXPECT_EQ(ReadBytes(Path), Former);
     Save();
     EXPECT_EQ(ReadBytes(Path), "[Window]\r\nTop=2\r\n\r\n");
+}
+
+// A folder in the file's place is no missing file: read as one, the save
+// would fail only at the close.
+TEST_F(SettingsFailure, FolderInTheFilesPlaceCannotBeLoaded)
+{
+    const String folder = Dir.Path("folder.ini");
+    ASSERT_TRUE(CreateDir(folder));
+    try {
+        const TMemIniFile ini(folder);
+        FAIL() << "no error";
+    } catch (const EFOpenError &e) {
+        EXPECT_EQ(e.Message(), "ファイル " + folder + " は開けません。 " +
+                                   SystemErrorText(FolderAsFileError) + u' ');
+    }
+    EXPECT_TRUE(DirectoryExists(folder));
 }
 
 TEST_F(SettingsFailure, FileReadByAnotherProcessIsNotReplacedUnderIt)

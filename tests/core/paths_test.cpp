@@ -49,37 +49,49 @@ TEST(Paths, WindowsStyleSplitsAtBackslashAndColon)
 }
 
 // The name that the file calls get: a full path in its verbatim form, so that
-// the Win32 path rules change nothing; anything else as it is.
+// the Win32 path rules change nothing; anything else as it is. A path whose
+// levels those rules would normalise is not plain.
 TEST(Paths, SystemPathOfTheWindowsStyleIsVerbatim)
 {
     const struct {
         const char16_t *path;
         const char16_t *system;
+        bool plain;
     } cases[] = {
-        {u"C:\\w\\notes.", u"\\\\?\\C:\\w\\notes."},
-        {u"c:\\w\\notes ", u"\\\\?\\c:\\w\\notes "},
-        {u"C:\\w\\nul.txt", u"\\\\?\\C:\\w\\nul.txt"},
-        {u"C:\\", u"\\\\?\\C:\\"},
-        {u"C:\\w\\", u"\\\\?\\C:\\w\\"},
-        {u"\\\\srv\\s\\a.txt", u"\\\\?\\UNC\\srv\\s\\a.txt"},
+        {u"C:\\w\\notes.", u"\\\\?\\C:\\w\\notes.", true},
+        {u"c:\\w\\notes ", u"\\\\?\\c:\\w\\notes ", true},
+        {u"C:\\w\\nul.txt", u"\\\\?\\C:\\w\\nul.txt", true},
+        {u"C:\\", u"\\\\?\\C:\\", true},
+        {u"C:\\w\\", u"\\\\?\\C:\\w\\", true},
+        {u"\\\\srv\\s\\a.txt", u"\\\\?\\UNC\\srv\\s\\a.txt", true},
         // Prefixed already, or a device.
-        {u"\\\\?\\C:\\a.", u"\\\\?\\C:\\a."},
-        {u"\\\\.\\COM1", u"\\\\.\\COM1"},
+        {u"\\\\?\\C:\\a.", u"\\\\?\\C:\\a.", true},
+        {u"\\\\?\\C:\\w\\..\\a", u"\\\\?\\C:\\w\\..\\a", true},
+        {u"\\\\.\\COM1", u"\\\\.\\COM1", true},
+        {u"\\\\.\\C:\\w\\..\\a", u"\\\\.\\C:\\w\\..\\a", false},
         // Not the shell's form: the Win32 rules give it its meaning.
-        {u"a.txt", u"a.txt"},
-        {u"C:a.txt", u"C:a.txt"},
-        {u"\\w\\a.txt", u"\\w\\a.txt"},
-        {u"C:/w/a.txt", u"C:/w/a.txt"},
-        {u"C:\\w\\..\\a.txt", u"C:\\w\\..\\a.txt"},
-        {u"C:\\w\\.", u"C:\\w\\."},
-        {u"C:\\w\\\\a.txt", u"C:\\w\\\\a.txt"},
-        {u"\\\\srv\\..\\a", u"\\\\srv\\..\\a"},
-        {u"", u""},
+        {u"a.txt", u"a.txt", true},
+        {u"C:a.txt", u"C:a.txt", true},
+        {u"\\w\\a.txt", u"\\w\\a.txt", true},
+        {u"C:/w/a.txt", u"C:/w/a.txt", false},
+        {u"C:\\w/a.txt", u"C:\\w/a.txt", false},
+        {u"C:\\w\\..\\a.txt", u"C:\\w\\..\\a.txt", false},
+        {u"C:\\w\\.", u"C:\\w\\.", false},
+        {u"C:\\w\\.\\a.txt", u"C:\\w\\.\\a.txt", false},
+        {u"C:\\w\\\\a.txt", u"C:\\w\\\\a.txt", false},
+        {u"C:\\\\w\\a.txt", u"C:\\\\w\\a.txt", false},
+        {u"\\\\srv\\..\\a", u"\\\\srv\\..\\a", false},
+        {u"\\w\\.\\a.txt", u"\\w\\.\\a.txt", false},
+        {u"..\\a.txt", u"..\\a.txt", false},
+        {u"C:..\\a.txt", u"C:..\\a.txt", false},
+        {u"", u"", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(Utf8(c.path));
         EXPECT_EQ(SystemPath(c.path, TPathStyle::Windows), String(c.system));
         EXPECT_EQ(SystemPath(c.path, TPathStyle::Posix), String(c.path));
+        EXPECT_EQ(HasPlainLevels(c.path, TPathStyle::Windows), c.plain);
+        EXPECT_TRUE(HasPlainLevels(c.path, TPathStyle::Posix));
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(VersionInfoTest, NamesTheProductItsMakerAndItsVersion)
         {L"ProductName", L"Ralvesto"},
         {L"FileDescription", L"Ralvesto - swaps the names of two files"},
         {L"CompanyName", L"Tolvik Project"},
-        {L"LegalCopyright", L"Copyright (c) 2026 The Ralvesto developers"},
+        {L"LegalCopyright", L"Copyright (c) 2026 Tolvik Project"},
         {L"OriginalFilename", L"Ralvesto.exe"},
         {L"ProductVersion", version},
         {L"FileVersion", version},

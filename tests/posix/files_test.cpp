@@ -92,6 +92,11 @@ TEST_F(Files, FileMayExistIsFalseOnlyWhereNoFileIs)
     EXPECT_TRUE(FileMayExist(Dir.Path("file")));
     for (const char *name : absent)
         EXPECT_FALSE(FileMayExist(Dir.Path(name))) << name;
+    // A folder is something all the same, for a loader that must say so.
+    EXPECT_TRUE(EntryMayExist(Dir.Path("folder")));
+    EXPECT_TRUE(EntryMayExist(Dir.Path("file")));
+    for (const char *name : {"dangling", "missing", "file/below"})
+        EXPECT_FALSE(EntryMayExist(Dir.Path(name))) << name;
     EXPECT_FALSE(FileMayExist(Dir.Path("file") + u'\0'));
 
     ASSERT_TRUE(CreateDir(Dir.Path("closed")));

@@ -15,7 +15,7 @@
 #include "platform/core/controls.h"
 #include "platform/core/dragdrop.h"
 #include "platform/core/stdctrls.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 #include "tests/support/reports.h"
 #include "tests/support/testcontrol.h"
 
@@ -283,7 +283,7 @@ TEST(ControlsTest, TheApplicationNamesItsDesktopEntry)
 {
     Application->Initialize();
     const QString entry = QGuiApplication::desktopFileName();
-    EXPECT_EQ(entry, QStringLiteral("io.github.tolvik.Ralvesto"));
+    EXPECT_EQ(entry, QStringLiteral("io.github.tolvik.ralvesto"));
     EXPECT_TRUE(
         QFileInfo::exists(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/") + entry + ".desktop"));
 }

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/core/dragdrop.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 #include "tests/support/rawurilist.h"
 #include "tests/support/testcontrol.h"
 
@@ -106,9 +106,9 @@ protected:
     }
 
     // Whether a drag enter and a drag move over the viewport are accepted.
-    bool DragAccepted(const QList<QUrl> &urls,
-                      Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
+    bool DragAccepted(const QList<QUrl> &urls)
     {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
         const std::unique_ptr<QMimeData> data(Urls(urls));
         QDragEnterEvent enter({5, 5}, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Widget()->viewport(), &enter);
@@ -137,8 +137,6 @@ TEST_F(DragDropWindowTest, OnlyARegisteredWindowTakesDragsOfLocalFilesAsCopies)
     EXPECT_TRUE(DragAccepted(local));
     EXPECT_TRUE(DragAccepted(remote + local));
     EXPECT_FALSE(DragAccepted(remote));
-    // A source that offers only to move the files would delete them.
-    EXPECT_FALSE(DragAccepted(local, Qt::MoveAction));
     DragAcceptFiles(FHandle, false);
     EXPECT_FALSE(DragAccepted(local));
 }
@@ -356,6 +354,44 @@ TEST_F(DragDropWindowTest, ADropOverAChildThatTakesNoFilesLandsOnTheRegisteredFo
     EXPECT_EQ(capture.Files, std::vector<String>{"/w/a.txt"});
     EXPECT_EQ(capture.Point.x, 70);
     EXPECT_EQ(capture.Point.y, 60);
+}
+
+// A source that offers only to move (or link) its files gets them taken as a
+// copy all the same: the answer that goes back to it, read where the window
+// system reads it (the top-level window's events), is a copy at every step,
+// so that it never deletes what it dragged.
+TEST(DragDropFormTest, ADragThatOffersNoCopyIsTakenAndAnsweredAsACopy)
+{
+    for (const Qt::DropAction offered : {Qt::MoveAction, Qt::LinkAction}) {
+        SCOPED_TRACE(offered);
+        TDropCapture capture; // outlives the form
+        TForm form(nullptr);
+        capture.Next = form.WindowProc();
+        form.SetWindowProc(TWndMethod::Bind<&TDropCapture::WndProc>(&capture));
+        DragAcceptFiles(form.Handle(), true);
+        QWidget *widget = FindWindowWidget(form.Handle());
+        widget->resize(300, 200);
+        widget->show();
+        QWindow *window = widget->windowHandle();
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/w/a.txt"), QUrl::fromLocalFile("/w/b.txt")});
+        const QPoint point(70, 60);
+        QDragEnterEvent enter(point, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(point, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QDropEvent drop(point, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        const QDropEvent *answers[] = {&enter, &move, &drop};
+        for (const QDropEvent *answer : answers) {
+            EXPECT_TRUE(answer->isAccepted()) << answer->type();
+            EXPECT_EQ(answer->dropAction(), Qt::CopyAction) << answer->type();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(capture.Drops, 1);
+        EXPECT_EQ(capture.Files, (std::vector<String>{"/w/a.txt", "/w/b.txt"}));
+    }
 }
 
 TEST_F(DragDropWindowTest, RegistrationGoesWithTheHandle)

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/core/application.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 #include "tests/support/errorboxes.h"
 
 namespace {

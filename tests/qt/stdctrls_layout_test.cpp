@@ -7,7 +7,7 @@
 
 #include "platform/core/forms.h"
 #include "platform/core/stdctrls.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 
 namespace {
 

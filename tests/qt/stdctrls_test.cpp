@@ -9,7 +9,7 @@
 
 #include "platform/core/forms.h"
 #include "platform/core/stdctrls.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 #include "tests/support/errorboxes.h"
 
 namespace {

@@ -6,11 +6,13 @@
 #include <QScreen>
 #include <QWindow>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 
 #include "platform/core/exceptions.h"
 #include "tests/shell/windowfixture.h"
 #include "tests/support/heldfile.h"
+#include "tests/support/posixfiles.h"
 
 namespace {
 
@@ -84,6 +86,9 @@ const TSettingsCase SettingsCases[] = {
     {"NoFile", QByteArray(), std::nullopt, 0, std::nullopt, true, Standard("1")},
     {"StoredPlaceAndWidth", "[Window]\r\nTop=120\r\nLeft=-30\r\nWidth=700\r\n", 120, -30, 700, true,
      Standard("1")},
+    // Put against the top edge, a window can be stored a pixel above it.
+    {"PlaceAPixelAboveTheTop", "[Window]\r\nTop=-1\r\nLeft=300\r\nWidth=700\r\n", -1, 300, 700,
+     true, Standard("1")},
     {"NamesKeepTheirCase", "[window]\nTOP=120\n", 120, 0, std::nullopt, true,
      "[window]\r\nTOP=%1\r\nLeft=%2\r\nWidth=%3\r\n\r\n[Option]\r\nCheck=1\r\n\r\n"},
     {"CheckFalseIsNoNumber", "[Option]\nCheck=False\n", std::nullopt, 0, std::nullopt, true,
@@ -114,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsTest, testing::ValuesIn(SettingsCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // Stored places and widths that would leave the window out of reach. A place
-// keeps when a piece of the title bar 40 pixels wide and 20 deep lies on a
-// screen; the one offscreen screen is 800 x 800 pixels, all of it work area.
+// keeps when a piece of the title bar (its top 20 pixels) 40 pixels wide and
+// 10 deep lies on a screen; the one offscreen screen is 800 x 800 pixels, all
+// of it work area.
 struct TReachCase {
     const char *Name;
     QByteArray File;
@@ -158,8 +164,11 @@ const TReachCase ReachCases[] = {
     {"AtTheEndOfInt", "Top=2147483647\r\nLeft=2147483647\r\nWidth=700\r\n", std::nullopt, 700},
     {"TitleBarAboveTheScreen", "Top=-20\r\nLeft=-1\r\nWidth=700\r\n", std::nullopt, 700},
     {"TopEdgeAtTheTop", "Top=0\r\nLeft=-1\r\nWidth=700\r\n", QPoint(-1, 0), 700},
-    {"GripAboveTheBottom", "Top=780\r\nLeft=100\r\nWidth=700\r\n", QPoint(100, 780), 700},
-    {"LessAboveTheBottom", "Top=781\r\nLeft=100\r\nWidth=700\r\n", std::nullopt, 700},
+    {"InTheCornersFrame", "Top=-8\r\nLeft=-8\r\nWidth=700\r\n", QPoint(-8, -8), 700},
+    {"GripBelowTheTop", "Top=-10\r\nLeft=100\r\nWidth=700\r\n", QPoint(100, -10), 700},
+    {"LessBelowTheTop", "Top=-11\r\nLeft=100\r\nWidth=700\r\n", std::nullopt, 700},
+    {"GripAboveTheBottom", "Top=790\r\nLeft=100\r\nWidth=700\r\n", QPoint(100, 790), 700},
+    {"LessAboveTheBottom", "Top=791\r\nLeft=100\r\nWidth=700\r\n", std::nullopt, 700},
     {"GripAtTheLeftEdge", "Top=100\r\nLeft=-660\r\nWidth=700\r\n", QPoint(-660, 100), 700},
     {"LessAtTheLeftEdge", "Top=100\r\nLeft=-661\r\nWidth=700\r\n", std::nullopt, 700},
     {"GripAtTheRightEdge", "Top=100\r\nLeft=760\r\nWidth=700\r\n", QPoint(760, 100), 700},
@@ -212,6 +221,29 @@ TEST_F(WindowTest, PlaceToldWhileTheWindowIsFramedIsPassing)
                                          "[Option]\r\nCheck=1\r\n\r\n");
 }
 
+// The start-up showed the one error box that says why the settings could not
+// be read, and the window came up as designed: at the system's place, with its
+// designed width and fonts (no font set-up) and the log on, and it works.
+void ExpectOpenErrorAndTheWindowAsDesigned(const TErrorBoxes &boxes, const String &path, int error,
+                                           TMainForm &form)
+{
+    ASSERT_EQ(boxes.Items.size(), 1u);
+    EXPECT_EQ(boxes.Items[0].first, Application->Title());
+    EXPECT_EQ(boxes.Items[0].second,
+              "ファイル " + path + " は開けません。 " + SystemErrorText(error) + u' ');
+    QWidget *window = WidgetOf(&form);
+    EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(form.ClientWidth(), 592);
+    EXPECT_TRUE(form.ChkLog->Checked());
+    EXPECT_EQ(form.Font().Name(), "Tahoma");
+    EXPECT_EQ(form.ListBox->Font().Size(), 8);
+    EXPECT_EQ(WidgetOf(form.BtnExecute)->font().pointSize(), 8);
+
+    form.Show();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(form.ListBox->Width(), form.Width() / 2);
+}
+
 TEST_F(WindowTest, SettingsHeldAtStartUpLeaveTheWindowAsDesigned)
 {
     WriteBytes(SettingsPath(), "[Window]\r\nTop=120\r\nWidth=900\r\n[Option]\r\nCheck=0\r\n");
@@ -220,23 +252,31 @@ TEST_F(WindowTest, SettingsHeldAtStartUpLeaveTheWindowAsDesigned)
         const THeldFile holder(SettingsPath(), THold::Exclusive);
         Create();
     }
-    ASSERT_EQ(boxes.Items.size(), 1u);
-    EXPECT_EQ(boxes.Items[0].first, Application->Title());
-    EXPECT_EQ(boxes.Items[0].second, "ファイル " + SettingsPath() + " は開けません。 " +
-                                         SystemErrorText(EWOULDBLOCK) + u' ');
-    QWidget *window = WidgetOf(Form.get());
-    EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
-    EXPECT_EQ(Form->ClientWidth(), 592);
-    EXPECT_TRUE(Form->ChkLog->Checked());
-    // No font set-up: the designed face and size everywhere.
-    EXPECT_EQ(Form->Font().Name(), "Tahoma");
-    EXPECT_EQ(Form->ListBox->Font().Size(), 8);
-    EXPECT_EQ(WidgetOf(Form->BtnExecute)->font().pointSize(), 8);
+    ExpectOpenErrorAndTheWindowAsDesigned(boxes, SettingsPath(), EWOULDBLOCK, *Form);
+}
 
-    // The window still works.
-    Form->Show();
-    EXPECT_TRUE(Form->Visible());
-    EXPECT_EQ(Form->ListBox->Width(), Form->Width() / 2);
+// A folder, a FIFO or a device in the settings file's place is no missing
+// file: the start-up says why it cannot be read, without waiting for a FIFO's
+// writer.
+TEST_F(WindowTest, SettingsThatAreNoFileShowTheOpenErrorAtStartUp)
+{
+    const struct {
+        const char *Name;
+        void (*Make)(const String &path);
+        int Error;
+    } cases[] = {
+        {"folder", [](const String &path) { ASSERT_TRUE(CreateDir(path)); }, EISDIR},
+        {"fifo", [](const String &path) { MakeFifo(path, 0600); }, EINVAL},
+        {"device", [](const String &path) { MakeLink("/dev/null", path); }, EINVAL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Make(SettingsPath());
+        TErrorBoxes boxes;
+        ExpectOpenErrorAndTheWindowAsDesigned(boxes, SettingsPath(), c.Error, Create());
+        Form.reset();
+        ASSERT_EQ(::remove(NativePath(SettingsPath()).c_str()), 0);
+    }
 }
 
 TEST_F(WindowTest, SettingsHeldAtClosingKeepTheWindowOpenUntilTheyAreFree)

@@ -9,7 +9,7 @@
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 #include "shell/startup.h"
 #include "tests/support/environment.h"
 #include "tests/support/errorboxes.h"

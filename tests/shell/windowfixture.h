@@ -15,7 +15,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/files.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
 #include "shell/mainform.h"
 #include "tests/support/errorboxes.h"
 #include "tests/support/lines.h"

@@ -8,9 +8,12 @@
 constexpr int HeldError = ERROR_SHARING_VIOLATION;
 // A folder on the way to the file does not exist.
 constexpr int NoFolderError = ERROR_PATH_NOT_FOUND;
+// A folder is opened for reading as a file.
+constexpr int FolderAsFileError = ERROR_ACCESS_DENIED;
 #else
 #include <cerrno>
 
 constexpr int HeldError = EWOULDBLOCK;
 constexpr int NoFolderError = ENOENT;
+constexpr int FolderAsFileError = EISDIR;
 #endif

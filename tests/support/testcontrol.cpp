@@ -1,5 +1,7 @@
 #include "tests/support/testcontrol.h"
 
+#include "platform/core/exceptions.h"
+
 // WM_APP: the first number above the range of the messages that a program
 // numbers itself (from WM_USER), where the tests number theirs.
 constexpr UINT FirstAppMessage = 0x8000;
@@ -30,4 +32,11 @@ std::string MessageTag(UINT Msg)
     default:
         return std::to_string(Msg);
     }
+}
+
+void TTestControl::CreateWnd()
+{
+    if (FailCreation)
+        throw Exception("no window");
+    CreatePeer(pkListBox);
 }

@@ -1,11 +1,8 @@
 #include "tests/support/windowsystem.h"
 
 #include <QCoreApplication>
-#include <QListWidget>
 
-#include "platform/core/exceptions.h"
-#include "platform/qt/handles.h"
-#include "tests/support/testcontrol.h"
+#include "platform/qt/winapi.h"
 
 void ProcessMessages()
 {
@@ -15,11 +12,4 @@ void ProcessMessages()
 bool AcceptsFiles(HWND Wnd)
 {
     return WindowAcceptsFiles(Wnd);
-}
-
-void TTestControl::CreateWnd()
-{
-    if (FailCreation)
-        throw Exception("no window");
-    AttachWindow(this, new QListWidget(ParentWindowWidget(this)));
 }

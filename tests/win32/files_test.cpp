@@ -359,21 +359,40 @@ TEST_F(Files, SaveBesideAReaderThatSharesEverything)
 
 // A save killed between moving the former file aside and the new one into
 // place leaves the former content under its aside name; the next clean-up,
-// at start or by the next save, gives it its name back, or removes it when the
-// file has its name already.
+// at start for the caller's own files or by the next save of that file, gives
+// it its name back, or removes it when the file has its name already. An
+// aside copy of another name is removed at start, and left by a save of
+// another file, which cannot tell whose it is.
 TEST_F(Files, FormerContentThatAKilledSaveMovedAsideGetsItsNameBack)
 {
     const String aside = Dir.Path(".~save-abc123~a.txt");
+    const auto atStart = [&] { RemoveStaleSaveFiles(Dir.Path(), {"b.txt", "a.txt"}); };
     struct TCase {
         const char *Name;
         bool FileThere;
         std::function<void()> CleanUp;
-        TBytes Content;
+        TNames Entries;
+        TBytes Content; // of a.txt
     };
     const TCase cases[] = {
-        {"at start", false, [&] { RemoveStaleSaveFiles(Dir.Path()); }, "aside"},
-        {"at start, the file there", true, [&] { RemoveStaleSaveFiles(Dir.Path()); }, "current"},
-        {"by the next save", false, [&] { WriteFileAtomic(Path, "new"); }, "new"},
+        {"at start", false, atStart, {"a.txt"}, "aside"},
+        {"at start, the file there", true, atStart, {"a.txt"}, "current"},
+        {"at start, not an own file",
+         false,
+         [&] { RemoveStaleSaveFiles(Dir.Path(), {"b.txt"}); },
+         {},
+         "<none>"},
+        {"at start, no own files",
+         true,
+         [&] { RemoveStaleSaveFiles(Dir.Path()); },
+         {"a.txt"},
+         "current"},
+        {"by the next save", false, [&] { WriteFileAtomic(Path, "new"); }, {"a.txt"}, "new"},
+        {"by a save of another file",
+         false,
+         [&] { WriteFileAtomic(Dir.Path("b.txt"), "b"); },
+         {".~save-abc123~a.txt", "b.txt"},
+         "<none>"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -383,15 +402,15 @@ TEST_F(Files, FormerContentThatAKilledSaveMovedAsideGetsItsNameBack)
         if (c.FileThere)
             WriteBytes(Path, "current");
         c.CleanUp();
-        EXPECT_EQ(Entries(), TNames{"a.txt"});
-        EXPECT_EQ(ReadBytes(Path), c.Content);
+        EXPECT_EQ(Entries(), c.Entries);
+        EXPECT_EQ(FileExists(Path) ? ReadBytes(Path) : TBytes("<none>"), c.Content);
     }
     // Names of another form are no one's aside.
     EmptyFolder(Dir.Path());
     const TNames others = {".~save-abc123~", ".~save-abc12~a.txt", "x.~save-abc123~a.txt"};
     for (const String &name : others)
         WriteBytes(Dir.Path(name), "other");
-    RemoveStaleSaveFiles(Dir.Path());
+    RemoveStaleSaveFiles(Dir.Path(), {"a.txt"});
     EXPECT_EQ(Entries(), others);
 }
 
@@ -466,6 +485,30 @@ TEST_F(Files, ExistenceTests)
     EXPECT_EQ(reason, SystemErrorText(ERROR_DIRECTORY));
     EXPECT_FALSE(HoldOwnFolder(missing, reason));
     EXPECT_EQ(reason, SystemErrorText(ERROR_FILE_NOT_FOUND));
+}
+
+// Run by the CTest test win32_unixnames, in a folder that it fills from the
+// Linux side. Wine cannot read a FIFO's attributes (ERROR_INVALID_PARAMETER),
+// and its folder listing shows the FIFO as a file: the search for the exact
+// name decides. A link that leads to itself is in no listing: it may be there,
+// but is no file.
+TEST(UnixNames, ANameWhoseAttributesCannotBeReadIsJudgedByTheFoldersListing)
+{
+    const char *folder = std::getenv("RALVESTO_UNIX_NAMES");
+    if (!folder)
+        GTEST_SKIP() << "run by win32_unixnames, which makes the names on the Linux side";
+    const struct {
+        const char *Name;
+        bool Exists;
+    } cases[] = {{"fifo", true}, {"loop", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const String path = String(folder) + u'\\' + c.Name;
+        ASSERT_EQ(::GetFileAttributesW(PChar(path)), INVALID_FILE_ATTRIBUTES);
+        ASSERT_NE(::GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+        EXPECT_EQ(FileExists(path), c.Exists);
+        EXPECT_TRUE(FileMayExist(path));
+    }
 }
 
 TEST(ProgramFolders, ExecutableAndCurrentFolder)

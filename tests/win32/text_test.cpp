@@ -9,6 +9,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/encoding.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/inifile.h"
 #include "platform/core/strings.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/textfiles.h"
@@ -111,6 +112,27 @@ TEST_F(UserLocale, LogIsWrittenInTheAnsiCodePage)
                         "C:\\w\\\xE8\xA1\xA8.txt -> C:\\w\\\xE3\x82\xBD.txt\r\n\r\n");
     }
     EXPECT_EQ(Load(text, TEncoding::ANSI()), log);
+}
+
+// A new settings file, and one that had no mark, are written in the system's
+// code page: with EF BB BF when that is UTF-8, as the log is.
+TEST_F(UserLocale, SettingsWithoutAMarkAreWrittenInTheAnsiCodePage)
+{
+    const TBytes mark = ExpectedCodePage == 65001 ? "\xEF\xBB\xBF" : "";
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "a file without a mark" : "no file");
+        ::DeleteFileW(PChar(Path));
+        if (existed)
+            WriteBytes(Path, "[Option]\r\nCheck=0\r\n");
+        TMemIniFile ini(Path);
+        ini.WriteInteger("Option", "Check", 1);
+        ini.UpdateFile();
+        EXPECT_EQ(ReadBytes(Path), mark + "[Option]\r\nCheck=1\r\n\r\n");
+        // Read back, the mark makes it UTF-8, which stays.
+        TMemIniFile again(Path);
+        again.UpdateFile();
+        EXPECT_EQ(ReadBytes(Path), mark + "[Option]\r\nCheck=1\r\n\r\n");
+    }
 }
 
 // What a log held before an entry keeps its bytes in the system's code page,

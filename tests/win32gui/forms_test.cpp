@@ -138,14 +138,24 @@ TEST(ListBoxTest, TheAccessibleNameIsTheWindowText)
     }
 }
 
+// A window stored a few pixels over the screen's top left corner, as one put
+// against the edges is on Windows 10, can still be dragged by its title bar.
 TEST(FormTest, TheTitleBarIsOnTheScreenOrNot)
 {
     TForm form(nullptr);
-    form.SetBounds(100, 100, 400, 200);
     form.Handle();
-    EXPECT_TRUE(form.TitleBarOnScreen());
-    form.SetBounds(-20000, -20000, 400, 200);
-    EXPECT_FALSE(form.TitleBarOnScreen());
+    const struct {
+        int Left, Top;
+        bool OnScreen;
+    } cases[] = {
+        {100, 100, true},      {300, -1, true},         {-8, -8, true},
+        {-5000, -5000, false}, {-20000, -20000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Left << ", " << c.Top);
+        form.SetBounds(c.Left, c.Top, 400, 200);
+        EXPECT_EQ(form.TitleBarOnScreen(), c.OnScreen);
+    }
 }
 
 // A window far off the screen goes where the system puts a new one, also when
@@ -211,9 +221,11 @@ TEST(FormTest, ADensityChangeScalesTheControlsAndTakesTheSuggestedPlace)
 }
 
 // The paste keys anywhere in a form reach the form as WM_PASTE, other
-// combinations of their keys do not. Each key is posted behind a message that
-// sets the keyboard's state for it, and a last one ends the loop. Run's loop
-// ends once for the process: this is the only test that runs it.
+// combinations of their keys do not, also while no control has the focus (the
+// system then sends every key to the active window as a system key). Each key
+// is posted behind a message that sets the keyboard's state for it, and a
+// last one ends the loop. Run's loop ends once for the process: this is the
+// only test that runs it.
 constexpr UINT WM_SETKEYS = WM_APP + 1;
 constexpr UINT WM_ENDLOOP = WM_APP + 2;
 
@@ -222,6 +234,7 @@ struct TKeyCase {
     WPARAM Key;
     std::vector<int> Held;
     bool Pastes;
+    UINT Msg = WM_KEYDOWN; // WM_SYSKEYDOWN: at the form, which has no focused control
 };
 
 const TKeyCase KeyCases[] = {
@@ -233,6 +246,10 @@ const TKeyCase KeyCases[] = {
     {"Shift+Alt+Insert", VK_INSERT, {VK_SHIFT, VK_MENU}, false},
     {"Ctrl+Shift+V", 'V', {VK_CONTROL, VK_SHIFT}, false},
     {"Ctrl+Shift+Insert", VK_INSERT, {VK_CONTROL, VK_SHIFT}, false},
+    {"Ctrl+V, nothing focused", 'V', {VK_CONTROL}, true, WM_SYSKEYDOWN},
+    {"Shift+Insert, nothing focused", VK_INSERT, {VK_SHIFT}, true, WM_SYSKEYDOWN},
+    {"Alt+V, nothing focused", 'V', {VK_MENU}, false, WM_SYSKEYDOWN},
+    {"Ctrl+Alt+V, nothing focused", 'V', {VK_CONTROL, VK_MENU}, false, WM_SYSKEYDOWN},
 };
 
 class TPasteForm : public TForm {
@@ -279,7 +296,8 @@ TEST(ApplicationTest, ThePasteKeysReachTheFormAsPaste)
     list->SetParent(form);
     for (std::size_t i = 0; i < std::size(KeyCases); ++i) {
         PostMessageW(form->Handle(), WM_SETKEYS, WPARAM(i), 0);
-        PostMessageW(list->Handle(), WM_KEYDOWN, KeyCases[i].Key, 1);
+        const TKeyCase &c = KeyCases[i];
+        PostMessageW(c.Msg == WM_KEYDOWN ? list->Handle() : form->Handle(), c.Msg, c.Key, 1);
     }
     PostMessageW(form->Handle(), WM_ENDLOOP, 0, 0);
     Application->Run();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
 #include "shell/mainform.h"
 #include "tests/support/errorboxes.h"
@@ -133,6 +134,24 @@ TEST_F(MainFormTest, CloseButtonSavesTheSettingsAndHidesTheWindow)
     EXPECT_FALSE(Form->Visible());
     const TBytes settings = ReadBytes(UserDataPath + "Ralvesto.ini");
     EXPECT_NE(settings.find("Width=" + std::to_string(Form->Width())), TBytes::npos);
+}
+
+// A folder in the settings file's place is no missing file: the start-up says
+// that it cannot be read, and the window opens all the same, the log on.
+TEST_F(MainFormTest, SettingsThatAreAFolderShowTheOpenErrorAtStartUp)
+{
+    delete Form;
+    Form = nullptr;
+    const String settings = UserDataPath + "Ralvesto.ini";
+    ASSERT_TRUE(CreateDirectoryW(PChar(Verbatim(settings)), nullptr));
+    Form = new TMainForm(nullptr);
+    ASSERT_EQ(Boxes.Items.size(), 1u);
+    EXPECT_EQ(Boxes.Items[0].second, "ファイル " + settings + " は開けません。 " +
+                                         SystemErrorText(ERROR_ACCESS_DENIED) + u' ');
+    EXPECT_TRUE(Form->ChkLog->Checked());
+    Form->Show();
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_TRUE(Exists(settings));
 }
 
 // The window at the density of the run: 96 in the suite's own prefix, 144
@@ -325,6 +344,49 @@ TEST_F(MainFormTest, TheDroppedNameIsTheFileThatIsSwappedAndLogged)
 
         for (const String &path : {c.New0, c.New1, c.Beside, Data.Path("Ralvesto.log")})
             ::DeleteFileW(PChar(Verbatim(path)));
+    }
+    EXPECT_TRUE(Boxes.Items.empty());
+}
+
+// Names that the system would normalise before reading them: each names no
+// file as it is spelled, so it is skipped like a missing file, and the twin
+// that the normalised reading hits is never taken, however it is clicked.
+TEST_F(MainFormTest, ANameTheSystemWouldNormaliseIsSkippedAndItsTwinUntouched)
+{
+    Form->Show();
+    const String b = Work.Path("b.doc");
+    const String sub = Work.Path("sub");
+    ::CreateDirectoryW(PChar(Verbatim(sub)), nullptr);
+    const String w = Work.Path();
+    const struct {
+        const char *Name;
+        String Dropped;
+        String Twin; // what the normalised reading names
+    } cases[] = {
+        {"a \"..\" level", sub + u"\\..\\notes.", w + u"\\notes"},
+        {"a \"..\" level, plain name", sub + u"\\..\\c.txt", w + u"\\c.txt"},
+        {"a \".\" level", w + u"\\.\\notes.", w + u"\\notes"},
+        {"a doubled separator", w + u"\\\\notes ", w + u"\\notes"},
+        {"a slash", w + u"/c.txt", w + u"\\c.txt"},
+        {"a slash in the folder", sub + u"/..\\c.txt", w + u"\\c.txt"},
+        {"mixed", sub + u"\\.\\\\..//notes.", w + u"\\notes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(b, "b");
+        WriteBytes(Verbatim(c.Twin), "twin");
+
+        Drop({c.Dropped, b});
+        EXPECT_EQ(PairRows(), std::vector<String>{b});
+        EXPECT_FALSE(IsWindowEnabled(Form->BtnExecute->Handle()));
+        SendMessageW(Form->BtnExecute->Handle(), BM_CLICK, 0, 0);
+        // Dropped alone, after b.doc, it is skipped as well.
+        Drop({c.Dropped});
+        EXPECT_EQ(PairRows(), std::vector<String>{b});
+        EXPECT_EQ(Content(c.Twin), "twin");
+        EXPECT_EQ(Content(b), "b");
+
+        ::DeleteFileW(PChar(Verbatim(c.Twin)));
     }
     EXPECT_TRUE(Boxes.Items.empty());
 }

@@ -5,27 +5,23 @@
 // built (the window still in the frame's corner), lays the frame out and maps
 // it, and only then reads the requests that the window sent meanwhile.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
 
 #include "platform/core/forms.h"
-#include "platform/qt/handles.h"
+#include "platform/qt/winapi.h"
+#include "tests/wm/xserver.h"
 
 // Shows places and rectangles readably in failure messages.
 inline void PrintTo(const QPoint &point, std::ostream *os)
@@ -38,42 +34,6 @@ inline void PrintTo(const QRect &rect, std::ostream *os)
 }
 
 namespace {
-
-// The X server of the tests, or why there is none.
-std::string ServerDisplay;
-std::string NoServer;
-
-template <class T> using TXReply = std::unique_ptr<T, decltype(&std::free)>;
-
-// Waits until the server has carried out every request sent so far on the
-// connection, so that the events they caused have been sent.
-void Sync(xcb_connection_t *connection)
-{
-    TXReply<xcb_get_input_focus_reply_t>(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr),
-        &std::free);
-}
-
-// Qt's own connection: once synced, the server has seen every request that
-// the form's window sent.
-void SyncQt()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Sync(x11->connection());
-}
-
-// Runs Qt's event loop until the condition holds; false when it never did.
-bool WaitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.hasExpired(10000))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // A window manager that frames one window, step by step, as a reparenting
 // window manager does: the frame has borders of 1 pixel at the sides, a title
@@ -364,62 +324,4 @@ const TFramingCase FramingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Frames, FramingTest, testing::ValuesIn(FramingCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
-// Xvfb on a display of its own; gives its process, or nothing with the reason.
-std::optional<pid_t> StartServer()
-{
-    int pipe[2];
-    if (::pipe(pipe) != 0) {
-        NoServer = "no pipe for the X server's display number";
-        return std::nullopt;
-    }
-    const pid_t server = fork();
-    if (server == 0) {
-        close(pipe[0]);
-        const std::string fd = std::to_string(pipe[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
-               "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(pipe[1]);
-    // The number comes as digits, then a line break, in writes of their own.
-    std::string number;
-    char byte = 0;
-    while (server > 0 && read(pipe[0], &byte, 1) == 1 && byte != '\n')
-        number += byte;
-    close(pipe[0]);
-    if (byte != '\n') {
-        NoServer = "Xvfb is not installed or did not start";
-        if (server > 0)
-            waitpid(server, nullptr, 0);
-        return std::nullopt;
-    }
-    ServerDisplay = ':' + number;
-    return server;
-}
-
 } // namespace
-
-// LeakSanitizer: libdbus, which Qt's X11 platform loads, keeps a buffer of its
-// own until the process ends.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    const std::optional<pid_t> server = StartServer();
-    if (!server)
-        return RUN_ALL_TESTS();
-    setenv("DISPLAY", ServerDisplay.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    kill(*server, SIGTERM);
-    waitpid(*server, nullptr, 0);
-    return result;
-}

@@ -8,6 +8,7 @@
 #include "platform/core/exceptions.h"
 #include "tests/core/settingsfailure.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/posixfiles.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/unprivileged.h"
 
@@ -29,6 +30,36 @@ TEST_F(SettingsFailure, FileThatCannotBeLookedAtRaises)
     }
     ::chmod(NativePath(folder).c_str(), 0700);
     EXPECT_EQ(ReadBytes(folder + "/Ralvesto.ini"), Former);
+}
+
+// What stands in the file's place and is no file is refused at once: a FIFO
+// without a writer would block the open or the read, and a device would give
+// bytes without end.
+TEST_F(SettingsFailure, FifosAndDevicesInTheFilesPlaceCannotBeLoaded)
+{
+    MakeFifo(Dir.Path("fifo"), 0600);
+    const struct {
+        const char *Name;
+        const char *Target; // what a link under the name leads to; none: the FIFO itself
+    } cases[] = {
+        {"fifo", nullptr},
+        {"fifo.ini", "fifo"},
+        {"null.ini", "/dev/null"},
+        {"zero.ini", "/dev/zero"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const String path = Dir.Path(c.Name);
+        if (c.Target)
+            MakeLink(c.Target[0] == '/' ? String(c.Target) : Dir.Path(c.Target), path);
+        try {
+            const TMemIniFile ini(path);
+            ADD_FAILURE() << "no error";
+        } catch (const EFOpenError &e) {
+            EXPECT_EQ(e.Message(),
+                      "ファイル " + path + " は開けません。 " + SystemErrorText(EINVAL) + u' ');
+        }
+    }
 }
 
 TEST_F(SettingsFailure, WriteThatFailsPartWayKeepsTheFormerBytes)

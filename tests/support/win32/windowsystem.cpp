@@ -1,10 +1,6 @@
 // The window system's side of the tests on the Win32 backend: the thread's
-// message queue, the shell's registration and a real list box.
+// message queue and the shell's registration.
 #include "tests/support/windowsystem.h"
-
-#include "platform/core/exceptions.h"
-#include "platform/win32/bridge.h"
-#include "tests/support/testcontrol.h"
 
 void ProcessMessages()
 {
@@ -18,13 +14,4 @@ void ProcessMessages()
 bool AcceptsFiles(HWND Wnd)
 {
     return IsWindow(Wnd) && (GetWindowLongPtrW(Wnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-}
-
-void TTestControl::CreateWnd()
-{
-    if (FailCreation)
-        throw Exception("no window");
-    TWindowBridge::CreateControlWindow(*this, L"LISTBOX", String(),
-                                       WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY,
-                                       WS_EX_CLIENTEDGE);
 }

@@ -1,6 +1,7 @@
 // The data folder on Linux: XDG's data home, private modes and owners. On
 // Windows the folder is the shell's %APPDATA% (tests/tolvik/win32).
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -236,6 +237,33 @@ TEST_F(DataFolder, TheFilesStayInTheCheckedFolderWhenItsPathIsTaken)
               (std::vector<String>{"Ralvesto.ini", "Ralvesto.log"}));
     EXPECT_EQ(TMemIniFile(Home + "/moved/Ralvesto/Ralvesto.ini").ReadInteger("Window", "Top", 0),
               5);
+}
+
+// A folder deleted while the program runs: every save into it says that it
+// is gone, as a missing file does, not what the call that noticed it met.
+TEST_F(DataFolder, ASaveIntoTheDeletedFolderSaysTheFolderIsGone)
+{
+    ASSERT_TRUE(PrepareDataFolder("Ralvesto", false));
+    ASSERT_EQ(::rmdir(NativePath(UserDataPath).c_str()), 0);
+    const auto expectGone = [](const String &path, const std::function<void()> &save) {
+        try {
+            save();
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const EFCreateError &e) {
+            EXPECT_EQ(e.Message(),
+                      "ファイル \"" + path + "\" を作成できません。" + SystemErrorText(ENOENT));
+        }
+    };
+    TStringList lines;
+    lines.Add("entry");
+    const String log = UserDataPath + "Ralvesto.log";
+    expectGone(log, [&] { SaveStringsToFile(lines, log, TEncoding::ANSI()); });
+    const String settings = UserDataPath + "Ralvesto.ini";
+    expectGone(settings, [&] {
+        TMemIniFile ini(settings);
+        ini.WriteInteger("Window", "Top", 5);
+        ini.UpdateFile();
+    });
 }
 
 TEST_F(DataFolder, TheDefaultDataHomeIsMadeForANewAccount)

@@ -88,14 +88,24 @@ protected:
 };
 
 // The next start clears what a save that was killed left in the data folder.
+// Former content moved aside comes back only as the program's own two files:
+// no other name, a device's or one that the system reads otherwise, is made.
 TEST_F(FreshDataFolder, StartRemovesWhatKilledSavesLeft)
 {
     ASSERT_TRUE(CreateDir(Maker));
     ASSERT_TRUE(CreateDir(Folder));
-    WriteBytes(Folder + u"\\.~save-x1Y2z3", "left by a killed save");
-    WriteBytes(Folder + u"\\Ralvesto.log", "kept");
+    const auto verbatim = [&](const char *name) { return u"\\\\?\\" + Folder + u'\\' + name; };
+    WriteBytes(verbatim(".~save-x1Y2z3"), "left by a killed save");
+    WriteBytes(verbatim(".~save-abc123~Ralvesto.ini"), "settings");
+    WriteBytes(verbatim(".~save-def456~ralvesto.LOG"), "log");
+    for (const char *other :
+         {".~save-aaaaaa~CON", ".~save-bbbbbb~notes.", ".~save-cccccc~notes.txt",
+          ".~save-dddddd~Ralvesto.exe", ".~save-eeeeee~Ralvesto.ini.txt"})
+        WriteBytes(verbatim(other), "other");
     EXPECT_TRUE(PrepareDataFolder("Ralvesto", false));
-    EXPECT_EQ(FolderEntries(Folder), std::vector<String>{"Ralvesto.log"});
+    EXPECT_EQ(FolderEntries(Folder), (std::vector<String>{"Ralvesto.ini", "Ralvesto.log"}));
+    EXPECT_EQ(ReadBytes(Folder + u"\\Ralvesto.ini"), "settings");
+    EXPECT_EQ(ReadBytes(Folder + u"\\Ralvesto.log"), "log");
 }
 
 TEST_F(FreshDataFolder, FailuresAreFalseWithThePathStoredAllTheSame)
