@@ -698,7 +698,7 @@ BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
     return false;
 }
 
-TBytes ReadFileShared(const String &path)
+TFileBytes ReadFileShared(const String &path)
 {
     TAt at;
     if (!Locate(path, at))
@@ -712,12 +712,13 @@ TBytes ReadFileShared(const String &path)
     if (!IsRegular(status))
         throw EFOpenError(path, SystemErrorText(S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
 
-    TBytes bytes(std::size_t(status.st_size) + 1, '\0');
-    std::size_t used = 0;
+    // One byte more than the file has, so that its end shows without growing.
+    TFileBytes bytes;
+    bytes.Reserve(std::size_t(status.st_size) + 1);
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(used + 64 * 1024);
-        const ssize_t count = ::read(fd.Get(), bytes.data() + used, size_t(bytes.size() - used));
+        if (bytes.FreeRoom() == 0)
+            bytes.Reserve(64 * 1024);
+        const ssize_t count = ::read(fd.Get(), bytes.Free(), bytes.FreeRoom());
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -725,9 +726,8 @@ TBytes ReadFileShared(const String &path)
         }
         if (count == 0)
             break;
-        used += std::size_t(count);
+        bytes.Added(std::size_t(count));
     }
-    bytes.resize(used);
     return bytes;
 }
 

@@ -211,6 +211,20 @@ TEST(RenameFault, CountsWhatWasCarriedOut)
     }
 }
 
+// The read takes every byte, also from a file that has more than its size
+// says (the system's own files give none) or no end of line before its end.
+TEST_F(Files, ASharedReadTakesEveryByteOfTheFile)
+{
+    const TBytes large = TBytes(300 * 1024, 'x') + "\r\nend";
+    WriteBytes(Dir.Path("large"), large);
+    EXPECT_TRUE(ReadFileShared(Dir.Path("large")) == large);
+    WriteBytes(Dir.Path("empty"), "");
+    EXPECT_EQ(ReadFileShared(Dir.Path("empty")).size(), 0u);
+    const TBytes version = ReadBytes("/proc/version");
+    ASSERT_GT(version.size(), 1u);
+    EXPECT_EQ(ReadFileShared("/proc/version"), version);
+}
+
 TEST_F(Files, SharedReadConflictsOnlyWithExclusiveHolders)
 {
     const String path = Dir.Path("f");
