@@ -52,7 +52,7 @@ bool HoldOwnFolder(const String &path, String &reason);
 // Reads the whole file with read sharing: fails while another open holds it
 // for writing or without read sharing (on Linux: an exclusive lock). Raises
 // EFOpenError(path, reason).
-TBytes ReadFileShared(const String &path);
+TFileBytes ReadFileShared(const String &path);
 // The save's probe: true when the file exists and no other holder keeps the
 // save from replacing it; the probe is released at once. On Windows it is the
 // save's own open of the file, which shares reading, writing and deleting:

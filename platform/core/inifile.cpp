@@ -137,7 +137,7 @@ TMemIniFile::TMemIniFile(const String &fileName) : FFileName(fileName)
     // the defaults over a file that it failed to see.
     if (!EntryMayExist(fileName))
         return;
-    const TBytes bytes = ReadFileShared(fileName);
+    const TFileBytes bytes = ReadFileShared(fileName);
     for (const TEncoding *encoding :
          {&TEncoding::UTF8(), &TEncoding::Unicode(), &TEncoding::BigEndianUnicode()}) {
         const TBytes mark = encoding->GetPreamble();

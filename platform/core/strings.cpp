@@ -96,9 +96,9 @@ std::size_t CountBreaksByVector(const unsigned char *p, std::size_t from, std::s
 // CR LF, the last one included; none for any other text. The text is clean
 // when every LF follows a CR and every CR precedes an LF; both are tested for
 // each byte, many bytes at once where the processor can.
-std::optional<std::ptrdiff_t> CrLfLineCount(const TBytes &bytes, std::size_t start)
+std::optional<std::ptrdiff_t> CrLfLineCount(TByteView bytes, std::size_t start)
 {
-    const TByteView text = TByteView(bytes).substr(start);
+    const TByteView text = bytes.substr(start);
     if (text.empty())
         return 0;
     if (!text.ends_with("\r\n") || text[0] == '\n')
@@ -202,7 +202,7 @@ int TStrings::IndexOf(const String &text) const
 
 void TStrings::LoadFromFile(const String &path, const TEncoding &encoding)
 {
-    TBytes bytes = ReadFileShared(path);
+    TFileBytes bytes = ReadFileShared(path);
     const TBytes preamble = encoding.GetPreamble();
     const std::size_t start =
         !preamble.empty() && bytes.starts_with(preamble) ? preamble.size() : 0;
@@ -242,7 +242,7 @@ std::optional<TStrings::TStoredRows> TStrings::StoredRows(int, const TEncoding &
     return std::nullopt;
 }
 
-void TStrings::SetLines(TBytes &&bytes, std::size_t start, const TEncoding &encoding)
+void TStrings::SetLines(TFileBytes &&bytes, std::size_t start, const TEncoding &encoding)
 {
     Clear();
     const TByteView body = TByteView(bytes).substr(start);
@@ -307,7 +307,7 @@ void TStringList::Clear()
     FLines.clear();
     FTexts.clear();
     // A long file's buffer goes with the rows.
-    FLoaded = TBytes();
+    FLoaded = TFileBytes();
     FBodyStart = 0;
 }
 
@@ -335,7 +335,7 @@ std::optional<TStrings::TStoredRows> TStringList::StoredRows(int index,
         1, crLf};
 }
 
-void TStringList::SetLines(TBytes &&bytes, std::size_t start, const TEncoding &encoding)
+void TStringList::SetLines(TFileBytes &&bytes, std::size_t start, const TEncoding &encoding)
 {
     // Text whose breaks are no bytes of their own (UTF-16) is decoded before it
     // is cut, so its rows hold their own texts.

@@ -53,7 +53,7 @@ protected:
     virtual std::optional<TStoredRows> StoredRows(int index, const TEncoding &encoding) const;
     // Replaces the rows with the lines of the text that begins at start in the
     // bytes (after the preamble).
-    virtual void SetLines(TBytes &&bytes, std::size_t start, const TEncoding &encoding);
+    virtual void SetLines(TFileBytes &&bytes, std::size_t start, const TEncoding &encoding);
 
 private:
     // Passes the bytes of the text file on to the sink, in a few large pieces.
@@ -78,7 +78,7 @@ public:
 
 protected:
     std::optional<TStoredRows> StoredRows(int index, const TEncoding &encoding) const override;
-    void SetLines(TBytes &&bytes, std::size_t start, const TEncoding &encoding) override;
+    void SetLines(TFileBytes &&bytes, std::size_t start, const TEncoding &encoding) override;
 
 private:
     // A loaded row is the range [Start, Start + Size) of FLoaded; an inserted
@@ -101,7 +101,7 @@ private:
     mutable int FBlockRows = 0;
     mutable std::vector<TLine> FLines;
     std::vector<String> FTexts;
-    TBytes FLoaded;
+    TFileBytes FLoaded;
     std::size_t FBodyStart = 0;
     TEncoding FLoadedEncoding = TEncoding::ANSI();
 };

@@ -1,9 +1,21 @@
 #include "platform/core/types.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 
 #include "platform/core/nativename.h"
+
+void TFileBytes::Reserve(std::size_t more)
+{
+    if (FreeRoom() >= more)
+        return;
+    auto data = std::make_unique_for_overwrite<char[]>(FSize + more);
+    if (FSize > 0)
+        std::memcpy(data.get(), FData.get(), FSize);
+    FData = std::move(data);
+    FRoom = FSize + more;
+}
 
 String::String(const char *utf8) : String(FromNativeName(utf8)) {}
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +12,36 @@
 // Bytes: file contents, native names, encoded text.
 using TBytes = std::string;
 using TByteView = std::string_view;
+
+// The bytes of a file as they are read: a buffer whose room is filled by the
+// reads themselves, never zeroed first as a string's would be.
+class TFileBytes {
+public:
+    TFileBytes() = default;
+
+    // As a string's, so that the bytes read stand where a string's would.
+    const char *data() const { return FData.get(); }
+    std::size_t size() const { return FSize; }
+    bool starts_with(TByteView prefix) const { return TByteView(*this).starts_with(prefix); }
+    // Where the next read puts its bytes, and how many fit there.
+    char *Free() { return FData.get() + FSize; }
+    std::size_t FreeRoom() const { return FRoom - FSize; }
+    // Makes room for at least that many bytes after those read.
+    void Reserve(std::size_t more);
+    // Takes count bytes that a read put at Free.
+    void Added(std::size_t count) { FSize += count; }
+
+    operator TByteView() const { return {FData.get(), FSize}; }
+    friend bool operator==(const TFileBytes &bytes, TByteView other)
+    {
+        return TByteView(bytes) == other;
+    }
+
+private:
+    std::unique_ptr<char[]> FData;
+    std::size_t FSize = 0;
+    std::size_t FRoom = 0;
+};
 
 // Texts and paths: a sequence of UTF-16 code units with value semantics. A
 // String is made from a UTF-8 literal ("実行") or a UTF-16 one (u"実行")

@@ -190,9 +190,11 @@ bool Locate(const String &path, TAt &at)
 }
 
 // The folder that holds the named entry, open for *at calls, and the entry's
-// name in it.
+// name in it. The folder is open for reading as well where this user may read
+// it, so that it can be listed and synced through the same descriptor.
 struct TEntry {
     TFd Folder;
+    bool Readable = false;
     TBytes Name;
 };
 
@@ -200,8 +202,13 @@ TEntry OpenEntry(const TAt &at)
 {
     const std::size_t slash = at.Name.rfind('/');
     const TBytes folder = slash == TBytes::npos ? TBytes(".") : at.Name.substr(0, slash + 1);
-    return {TFd(::openat(at.Folder, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
-            slash == TBytes::npos ? at.Name : at.Name.substr(slash + 1)};
+    TEntry entry{TFd(), true, slash == TBytes::npos ? at.Name : at.Name.substr(slash + 1)};
+    entry.Folder = TFd(::openat(at.Folder, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!entry.Folder && errno == EACCES) {
+        entry.Folder = TFd(::openat(at.Folder, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        entry.Readable = false;
+    }
+    return entry;
 }
 
 TAt In(const TEntry &entry)
@@ -225,14 +232,14 @@ bool Flock(int fd, int operation)
 
 // Opens the name and locks it. A rename over the name leaves a lock on the old
 // inode, so after locking the inode at the name is compared with the one held,
-// and the open is repeated when the name has moved on to another file.
-TFd OpenLocked(const TAt &at, int flags, int lockOperation)
+// and the open is repeated when the name has moved on to another file. The
+// status of the file held is left in held.
+TFd OpenLocked(const TAt &at, int flags, int lockOperation, struct stat &held)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         TFd fd(::openat(at.Folder, at.Get(), flags | O_CLOEXEC | O_NOCTTY));
         if (!fd || !Flock(fd.Get(), lockOperation))
             return TFd();
-        struct stat held {};
         struct stat current {};
         if (::fstat(fd.Get(), &held) != 0)
             return TFd();
@@ -241,6 +248,12 @@ TFd OpenLocked(const TAt &at, int flags, int lockOperation)
     }
     errno = EAGAIN;
     return TFd();
+}
+
+TFd OpenLocked(const TAt &at, int flags, int lockOperation)
+{
+    struct stat held {};
+    return OpenLocked(at, flags, lockOperation, held);
 }
 
 bool IsRegular(const struct stat &status)
@@ -426,22 +439,29 @@ void RemoveIfStale(int folder, const char *name)
         ::unlinkat(folder, name, 0);
 }
 
+// Lists the folder through its descriptor, open for reading and not listed
+// before; the listing leaves the descriptor at the folder's end.
+void RemoveStaleSaveTemps(int folder)
+{
+    alignas(dirent64) char entries[16 * 1024];
+    for (;;) {
+        const ssize_t size = ::getdents64(folder, entries, sizeof entries);
+        if (size <= 0)
+            return;
+        for (ssize_t at = 0; at < size;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(entries + at);
+            if (IsSaveTempName(std::string_view(entry->d_name)))
+                RemoveIfStale(folder, entry->d_name);
+            at += entry->d_reclen;
+        }
+    }
+}
+
 void RemoveStaleSaveTemps(const TAt &folder)
 {
-    struct TCloseDir {
-        void operator()(DIR *dir) const { ::closedir(dir); }
-    };
-    TFd listing(::openat(folder.Folder, folder.Get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!listing)
-        return;
-    const std::unique_ptr<DIR, TCloseDir> dir(::fdopendir(listing.Get()));
-    if (!dir)
-        return;
-    listing.Release();
-    while (const dirent *entry = ::readdir(dir.get())) {
-        if (IsSaveTempName(std::string_view(entry->d_name)))
-            RemoveIfStale(::dirfd(dir.get()), entry->d_name);
-    }
+    const TFd listing(::openat(folder.Folder, folder.Get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing)
+        RemoveStaleSaveTemps(listing.Get());
 }
 
 // Removes the named temporary file of a save unless the save got as far as
@@ -543,16 +563,21 @@ void NameSaveTemp(const String &path, int fd, int folder, TTempFile &temp)
 // descriptor) is synced, or, where it cannot be opened for that, the whole file
 // system, which syncFileSystem does through a file of it. Some file systems
 // cannot sync a folder (EINVAL).
-template <typename TSyncFileSystem>
-void SyncFolder(int at, const char *folder, TSyncFileSystem syncFileSystem)
+template <typename TSyncFileSystem> void SyncOpenFolder(int folder, TSyncFileSystem syncFileSystem)
 {
-    const TFd folderFd(::openat(at, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd) {
-        if (::fsync(folderFd.Get()) != 0 && errno != EINVAL)
+    if (folder >= 0) {
+        if (::fsync(folder) != 0 && errno != EINVAL)
             throw EWriteError();
     } else if (!syncFileSystem()) {
         throw EWriteError();
     }
+}
+
+template <typename TSyncFileSystem>
+void SyncFolder(int at, const char *folder, TSyncFileSystem syncFileSystem)
+{
+    const TFd folderFd(::openat(at, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    SyncOpenFolder(folderFd.Get(), syncFileSystem);
 }
 
 bool WriteAll(int fd, const char *data, std::ptrdiff_t size)
@@ -673,26 +698,27 @@ BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
     return false;
 }
 
-TBytes ReadFileShared(const String &path)
+TFileBytes ReadFileShared(const String &path)
 {
     TAt at;
     if (!Locate(path, at))
         throw EFOpenError(path, SystemErrorText(errno));
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const TFd fd = OpenLocked(at, O_RDONLY | O_NONBLOCK, LOCK_SH | LOCK_NB);
     struct stat status {};
-    if (!fd || ::fstat(fd.Get(), &status) != 0)
+    const TFd fd = OpenLocked(at, O_RDONLY | O_NONBLOCK, LOCK_SH | LOCK_NB, status);
+    if (!fd)
         throw EFOpenError(path, SystemErrorText(errno));
     // A device or FIFO could deliver bytes without end.
     if (!IsRegular(status))
         throw EFOpenError(path, SystemErrorText(S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
 
-    TBytes bytes(std::size_t(status.st_size) + 1, '\0');
-    std::size_t used = 0;
+    // One byte more than the file has, so that its end shows without growing.
+    TFileBytes bytes;
+    bytes.Reserve(std::size_t(status.st_size) + 1);
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(used + 64 * 1024);
-        const ssize_t count = ::read(fd.Get(), bytes.data() + used, size_t(bytes.size() - used));
+        if (bytes.FreeRoom() == 0)
+            bytes.Reserve(64 * 1024);
+        const ssize_t count = ::read(fd.Get(), bytes.Free(), bytes.FreeRoom());
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -700,9 +726,8 @@ TBytes ReadFileShared(const String &path)
         }
         if (count == 0)
             break;
-        used += std::size_t(count);
+        bytes.Added(std::size_t(count));
     }
-    bytes.resize(used);
     return bytes;
 }
 
@@ -745,11 +770,9 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
     // Open for writing as well: a file that may not be written is refused here,
     // before anything happens, as it would be by an open that empties it.
     mode_t mode = S_IRUSR | S_IWUSR;
-    const TFd former = OpenLocked(In(target), O_RDWR | O_NONBLOCK, LOCK_EX | LOCK_NB);
+    struct stat status {};
+    const TFd former = OpenLocked(In(target), O_RDWR | O_NONBLOCK, LOCK_EX | LOCK_NB, status);
     if (former) {
-        struct stat status {};
-        if (::fstat(former.Get(), &status) != 0)
-            throw EFCreateError(path, SystemErrorText(errno));
         // The name may have been given to something else since it was checked.
         CheckSavable(path, status);
         mode = status.st_mode & 07777;
@@ -757,7 +780,8 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
         throw EFCreateError(path, SystemErrorText(errno));
     }
 
-    RemoveStaleSaveTemps({folder, "."});
+    if (target.Readable)
+        RemoveStaleSaveTemps(folder);
     TTempFile temp(folder);
     TFd out = OpenSaveTemp(path, folder, temp);
     if (::fchmod(out.Get(), mode) != 0)
@@ -776,7 +800,11 @@ void WriteFileAtomic(const String &path, const std::function<void(const TByteSin
             throw EFCreateError(path, SystemErrorText(error));
     }
     temp.Keep();
-    SyncFolder(folder, ".", [&out] { return ::syncfs(out.Get()) == 0; });
+    const auto syncFileSystem = [&out] { return ::syncfs(out.Get()) == 0; };
+    if (target.Readable)
+        SyncOpenFolder(folder, syncFileSystem);
+    else
+        SyncFolder(folder, ".", syncFileSystem);
     // Some file systems report write errors only here.
     if (!out.Close())
         throw EWriteError();

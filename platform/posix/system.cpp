@@ -85,7 +85,7 @@ String UserDirsFolder(TByteView key, const String &fallback)
     String config = EnvironmentPath("XDG_CONFIG_HOME");
     if (config.IsEmpty())
         config = HomeFolder() + "/.config";
-    TBytes bytes;
+    TFileBytes bytes;
     try {
         bytes = ReadFileShared(config + "/user-dirs.dirs");
     } catch (const Exception &) {

@@ -380,7 +380,7 @@ bool HoldOwnFolder(const String &path, String &reason)
     return false;
 }
 
-TBytes ReadFileShared(const String &path)
+TFileBytes ReadFileShared(const String &path)
 {
     const THandle file = Open(path, GENERIC_READ, FILE_SHARE_READ);
     if (!file)
@@ -388,18 +388,21 @@ TBytes ReadFileShared(const String &path)
     // A device or pipe could deliver bytes without end.
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
         throw EFOpenError(path, SystemErrorText(ERROR_INVALID_FUNCTION));
+    // One byte more than the file has, so that its end shows without growing.
     LARGE_INTEGER size{};
-    TBytes bytes;
+    TFileBytes bytes;
     if (::GetFileSizeEx(file.Get(), &size))
-        bytes.reserve(std::size_t(size.QuadPart) + 1);
-    char buffer[64 * 1024];
+        bytes.Reserve(std::size_t(size.QuadPart) + 1);
     for (;;) {
+        if (bytes.FreeRoom() == 0)
+            bytes.Reserve(64 * 1024);
         DWORD count = 0;
-        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &count, nullptr))
+        const DWORD wanted = DWORD(std::min<std::size_t>(bytes.FreeRoom(), 1u << 30));
+        if (!::ReadFile(file.Get(), bytes.Free(), wanted, &count, nullptr))
             throw EFOpenError(path, SystemErrorText(int(::GetLastError())));
         if (count == 0)
             return bytes;
-        bytes.append(buffer, count);
+        bytes.Added(count);
     }
 }
 

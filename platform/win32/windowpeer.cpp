@@ -15,6 +15,7 @@
 #include <commctrl.h>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/graphics.h"
@@ -72,6 +73,50 @@ HFONT CreateFontAtDpi(const TFont &Font, UINT Dpi)
     return CreateFontIndirectW(&logFont);
 }
 
+// The fonts of the system's controls: one HFONT for each face, size and
+// density, shared by the controls that show it and deleted with its last user.
+class TSharedFonts {
+public:
+    HFONT Acquire(const TFont &Font, UINT Dpi)
+    {
+        for (TEntry &entry : FEntries) {
+            if (entry.Size == Font.Size() && entry.Dpi == Dpi && entry.Name == Font.Name()) {
+                ++entry.Users;
+                return entry.Font;
+            }
+        }
+        const HFONT font = CreateFontAtDpi(Font, Dpi);
+        FEntries.push_back({Font.Name(), Font.Size(), Dpi, font, 1});
+        return font;
+    }
+
+    void Release(HFONT Font)
+    {
+        const auto entry = std::find_if(FEntries.begin(), FEntries.end(),
+                                        [Font](const TEntry &e) { return e.Font == Font; });
+        if (entry == FEntries.end() || --entry->Users > 0)
+            return;
+        DeleteObject(entry->Font);
+        FEntries.erase(entry);
+    }
+
+private:
+    struct TEntry {
+        String Name;
+        int Size;
+        UINT Dpi;
+        HFONT Font;
+        int Users;
+    };
+    std::vector<TEntry> FEntries;
+};
+
+TSharedFonts &SharedFonts()
+{
+    static TSharedFonts fonts;
+    return fonts;
+}
+
 // --- Peers --------------------------------------------------------------------
 
 // What CreateWindowExW makes for a peer: one of the system's controls
@@ -88,7 +133,7 @@ public:
     ~TWin32Peer() override
     {
         if (FFont)
-            DeleteObject(FFont);
+            SharedFonts().Release(FFont);
     }
     TWin32Peer(const TWin32Peer &) = delete;
     TWin32Peer &operator=(const TWin32Peer &) = delete;
@@ -125,15 +170,20 @@ public:
     void SetEnabled(bool Enabled) override { EnableWindow(FHandle, Enabled); }
 
     // A system control takes the font at the window's DPI; our own windows
-    // draw no text.
+    // draw no text. A control that has the font already is left alone, and a
+    // window that nobody sees yet is drawn with its font when it shows.
     void SetFont(const TFont &Font) override
     {
         if (!FSystemClass)
             return;
-        const HFONT font = CreateFontAtDpi(Font, WindowDpi(FHandle));
-        SendMessageW(FHandle, WM_SETFONT, WPARAM(font), TRUE);
+        const HFONT font = SharedFonts().Acquire(Font, WindowDpi(FHandle));
+        if (font == FFont) {
+            SharedFonts().Release(font);
+            return;
+        }
+        SendMessageW(FHandle, WM_SETFONT, WPARAM(font), IsWindowVisible(FHandle));
         if (FFont)
-            DeleteObject(FFont);
+            SharedFonts().Release(FFont);
         FFont = font;
     }
 

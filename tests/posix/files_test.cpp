@@ -211,6 +211,20 @@ TEST(RenameFault, CountsWhatWasCarriedOut)
     }
 }
 
+// The read takes every byte, also from a file that has more than its size
+// says (the system's own files give none) or no end of line before its end.
+TEST_F(Files, ASharedReadTakesEveryByteOfTheFile)
+{
+    const TBytes large = TBytes(300 * 1024, 'x') + "\r\nend";
+    WriteBytes(Dir.Path("large"), large);
+    EXPECT_TRUE(ReadFileShared(Dir.Path("large")) == large);
+    WriteBytes(Dir.Path("empty"), "");
+    EXPECT_EQ(ReadFileShared(Dir.Path("empty")).size(), 0u);
+    const TBytes version = ReadBytes("/proc/version");
+    ASSERT_GT(version.size(), 1u);
+    EXPECT_EQ(ReadFileShared("/proc/version"), version);
+}
+
 TEST_F(Files, SharedReadConflictsOnlyWithExclusiveHolders)
 {
     const String path = Dir.Path("f");
@@ -425,6 +439,46 @@ TEST_F(Files, NextSaveRemovesWhatKilledSavesLeft)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderEntries(Dir.Path()), expected);
     EXPECT_EQ(ReadBytes(Dir.Path("f")), "new");
+}
+
+// The listing goes on past the first batch of names that the system hands back.
+TEST_F(Files, TheNextSaveLooksThroughAFolderOfManyNames)
+{
+    const std::string padding(200, 'k');
+    for (int i = 0; i < 300; ++i)
+        WriteBytes(Dir.Path((padding + std::to_string(i)).c_str()), "kept");
+    TNames expected = FolderEntries(Dir.Path());
+    for (int i = 0; i < 100; ++i)
+        WriteBytes(Dir.Path((".~save-" + std::to_string(100000 + i)).c_str()), "left");
+
+    WriteFileAtomic(Dir.Path("f"), "new");
+
+    expected.push_back("f");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(Dir.Path()), expected);
+}
+
+// A folder that this user may write but not read takes a save all the same.
+TEST_F(Files, ASaveGoesIntoAFolderThatCannotBeRead)
+{
+    const String folder = Dir.Path("unreadable");
+    ASSERT_TRUE(CreateDir(folder));
+    WriteBytes(folder + "/f", "old");
+    if (::geteuid() == 0) {
+        // Root saves as another user, whose files these are.
+        SetMode(Dir.Path(), 0711);
+        ASSERT_EQ(::chown(NativePath(folder).c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(NativePath(folder + "/f").c_str(), 65534, 65534), 0);
+    }
+    SetMode(folder, 0300);
+    {
+        const TUnprivileged nobody;
+        if (!nobody.Active())
+            GTEST_SKIP() << "root cannot drop its file access here";
+        EXPECT_NO_THROW(WriteFileAtomic(folder + "/f", "new"));
+    }
+    SetMode(folder, 0700);
+    EXPECT_EQ(ReadBytes(folder + "/f"), "new");
 }
 
 // On NFS the lock that tells a killed save's file from a running one's must

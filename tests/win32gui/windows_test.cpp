@@ -173,6 +173,53 @@ TEST_F(WindowsTest, ButtonsAreTheSystemsAndTheirClicksRaiseOnClick)
     EXPECT_FALSE(IsWindowEnabled(button->Handle()));
 }
 
+// The face and the height in pixels of the font that the window draws with.
+std::pair<String, LONG> WindowFont(HWND Wnd)
+{
+    LOGFONTW font{};
+    const auto handle = HGDIOBJ(SendMessageW(Wnd, WM_GETFONT, 0, 0));
+    if (!handle || GetObjectW(handle, sizeof font, &font) != sizeof font)
+        return {"(no font)", 0};
+    return {String(font.lfFaceName), font.lfHeight};
+}
+
+TEST_F(WindowsTest, EachControlDrawsWithItsOwnFontThroughEveryChange)
+{
+    auto *other = new TListBox(Form);
+    other->SetParent(Form);
+    other->SetBounds(0, 100, 200, 100);
+    const HWND lists[] = {List->Handle(), other->Handle()};
+    const auto height = [&](int size) {
+        return LONG(-MulDiv(size, int(GetDpiForWindow(lists[0])), 72));
+    };
+    struct TStep {
+        TControl *Control;
+        const char *Name;
+        int Size;
+        const char *Face[2];
+        int Sizes[2];
+    };
+    const TStep steps[] = {
+        {Form, "Courier New", 8, {"Courier New", "Courier New"}, {8, 8}},
+        {List, "Courier New", 10, {"Courier New", "Courier New"}, {10, 8}},
+        {other, "Courier New", 10, {"Courier New", "Courier New"}, {10, 10}},
+        {List, "Courier New", 8, {"Courier New", "Courier New"}, {8, 10}},
+        {other, "Tahoma", 12, {"Courier New", "Tahoma"}, {8, 12}},
+        {other, "Courier New", 8, {"Courier New", "Courier New"}, {8, 8}},
+    };
+    for (const TStep &step : steps) {
+        step.Control->Font().SetName(step.Name);
+        step.Control->Font().SetSize(step.Size);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(WindowFont(lists[i]),
+                      std::make_pair(String(step.Face[i]), height(step.Sizes[i])))
+                << step.Name << " " << step.Size << ", list " << i;
+    }
+    // A font that another control draws with as well outlives this one.
+    delete other;
+    EXPECT_EQ(WindowFont(lists[0]), std::make_pair(String("Courier New"), height(8)));
+}
+
 TEST_F(WindowsTest, AnExceptionInAClickGoesToTheErrorBoxWithTheApplicationTitle)
 {
     struct TFailing : TObject {
