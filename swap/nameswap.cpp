@@ -103,6 +103,7 @@ void TNameSwap::BtnExecuteClick()
     // name goes to the system in its verbatim form, the file the shell named,
     // made once for the click.
     const String systemTemp = SystemPath(tempPath);
+    const TFolderVisit folders{systemTemp, SystemPath(newPath0)};
     const auto move = [](const String &from, const String &to) {
         return MoveFileW(PChar(from), PChar(to)) != 0;
     };

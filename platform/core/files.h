@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/core/types.h"
@@ -96,6 +97,38 @@ void RemoveStaleSaveFiles(const String &folder, const std::vector<String> &ownFi
 // whole file system; Windows flushes the folder's handle where the file
 // system can. Raises EWriteError when nothing could be synced.
 void SyncFolderOf(const String &path);
+
+// While it lives, the files in the folders of the given files are reached on
+// this thread from those folders, each opened once, rather than by walking
+// their whole paths at every call (Linux; nothing is held on Windows). Each
+// folder is opened as its path reads, links followed, as a lookup of a file in
+// it follows them, and for reading where this user may read it, so that
+// SyncFolderOf syncs it without opening it again; one that cannot be opened is
+// walked as before. Only names of files in a folder go through it, never the
+// folder's own path.
+class TFolderVisit {
+public:
+    explicit TFolderVisit(std::initializer_list<String> files);
+    ~TFolderVisit();
+    TFolderVisit(const TFolderVisit &) = delete;
+    TFolderVisit &operator=(const TFolderVisit &) = delete;
+
+    // Linux: the descriptor of the folder (its path as the text before a
+    // file's last '/') from the visits of this thread, or -1.
+    static int Find(TByteView folder);
+    // Linux: whether the descriptor is a folder of this thread's visits that
+    // was opened for reading as well (as a folder is synced).
+    static bool Readable(int folder);
+
+private:
+    struct TFolder {
+        TBytes Path;
+        int Fd;
+        bool Readable;
+    };
+    std::vector<TFolder> FFolders;
+    const TFolderVisit *FOuter = nullptr;
+};
 
 // An exclusive lock on a file or folder, held while the object lives: on
 // Windows an open handle whose share modes keep others out (a file shares

@@ -165,8 +165,9 @@ TByteView FolderKey(TByteView folder)
 
 // Where every file service turns a path into what the system calls take: a
 // path in a held folder (or the held folder itself) becomes its name relative
-// to the folder's descriptor; any other path stays a path. The part before the
-// last '/' names the held folder only as it is, without further separators.
+// to the folder's descriptor, and so does a path in a folder of this thread's
+// visit (TFolderVisit); any other path stays a path. The part before the last
+// '/' names the held folder only as it is, without further separators.
 TAt Locate(TBytes name)
 {
     const int folder = HeldFolders().Find(FolderKey(name));
@@ -177,6 +178,10 @@ TAt Locate(TBytes name)
         slash == TBytes::npos ? -1 : HeldFolders().Find(TByteView(name).substr(0, slash));
     if (parent >= 0)
         return {parent, name.substr(slash + 1)};
+    const int visited =
+        slash == TBytes::npos ? -1 : TFolderVisit::Find(TByteView(name).substr(0, slash));
+    if (visited >= 0)
+        return {visited, name.substr(slash + 1)};
     return {AT_FDCWD, std::move(name)};
 }
 
@@ -676,6 +681,63 @@ bool HoldOwnFolder(const String &path, String &reason)
     return false;
 }
 
+namespace {
+thread_local const TFolderVisit *CurrentVisit = nullptr;
+} // namespace
+
+TFolderVisit::TFolderVisit(std::initializer_list<String> files) : FOuter(CurrentVisit)
+{
+    for (const String &file : files) {
+        TBytes name;
+        if (!NativeName(file, name))
+            continue;
+        const std::size_t slash = name.rfind('/');
+        if (slash == TBytes::npos || slash == 0)
+            continue;
+        name.resize(slash);
+        if (HeldFolders().Find(name) >= 0 || Find(name) >= 0)
+            continue;
+        bool readable = true;
+        TFd folder(::openat(AT_FDCWD, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder && errno == EACCES) {
+            folder = TFd(::openat(AT_FDCWD, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            readable = false;
+        }
+        if (folder)
+            FFolders.push_back({std::move(name), folder.Release(), readable});
+    }
+    CurrentVisit = this;
+}
+
+TFolderVisit::~TFolderVisit()
+{
+    CurrentVisit = FOuter;
+    for (const TFolder &folder : FFolders)
+        ::close(folder.Fd);
+}
+
+int TFolderVisit::Find(TByteView folder)
+{
+    for (const TFolderVisit *visit = CurrentVisit; visit; visit = visit->FOuter) {
+        for (const TFolder &visited : visit->FFolders) {
+            if (visited.Path == folder)
+                return visited.Fd;
+        }
+    }
+    return -1;
+}
+
+bool TFolderVisit::Readable(int folder)
+{
+    for (const TFolderVisit *visit = CurrentVisit; visit; visit = visit->FOuter) {
+        for (const TFolder &visited : visit->FFolders) {
+            if (visited.Fd == folder)
+                return visited.Readable;
+        }
+    }
+    return false;
+}
+
 void SetRenameStrategy(TRenameStrategy strategy)
 {
     RenameStrategy = strategy;
@@ -827,10 +889,14 @@ void SyncFolderOf(const String &path)
     const TBytes folder = slash == TBytes::npos ? TBytes(".") : at.Name.substr(0, slash + 1);
     // The file serves the fallback alone; where it cannot be opened either, the
     // fallback fails on the invalid descriptor.
-    SyncFolder(at.Folder, folder.c_str(), [&at] {
+    const auto syncFileSystem = [&at] {
         const TFd file(::openat(at.Folder, at.Get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         return ::syncfs(file.Get()) == 0;
-    });
+    };
+    if (slash == TBytes::npos && TFolderVisit::Readable(at.Folder))
+        SyncOpenFolder(at.Folder, syncFileSystem);
+    else
+        SyncFolder(at.Folder, folder.c_str(), syncFileSystem);
 }
 
 bool TFileLock::TryLock(const String &path)

@@ -361,6 +361,21 @@ bool CreateDir(const String &path)
     return ValidName(path) && ::CreateDirectoryW(PChar(SystemPath(path)), nullptr);
 }
 
+// Windows names every file by its whole path.
+TFolderVisit::TFolderVisit(std::initializer_list<String>) {}
+
+TFolderVisit::~TFolderVisit() = default;
+
+int TFolderVisit::Find(TByteView)
+{
+    return -1;
+}
+
+bool TFolderVisit::Readable(int)
+{
+    return false;
+}
+
 bool SameFileName(const String &a, const String &b)
 {
     return AnsiUpperCase(a) == AnsiUpperCase(b);

@@ -575,6 +575,26 @@ TEST_F(Files, AHeldFolderIsReachedThroughItsDescriptorWhereverItGoes)
     EXPECT_EQ(ReadBytes(Dir.Path("data/kept")), "planted");
 }
 
+TEST_F(Files, AVisitReachesTheFilesOfTheFoldersItOpenedUntilItEnds)
+{
+    const String path = Dir.MakeFolder("visited");
+    WriteBytes(path + "/file", "x");
+    {
+        const TFolderVisit visit{path + "/file", Dir.Path("later/file")};
+        ASSERT_EQ(::rename(NativePath(path).c_str(), NativePath(Dir.Path("moved")).c_str()), 0);
+        // The folder's own path is walked; the names in it go through the folder.
+        EXPECT_FALSE(DirectoryExists(path));
+        EXPECT_TRUE(FileExists(path + "/file"));
+        EXPECT_TRUE(MoveFileW(PChar(path + "/file"), PChar(path + "/renamed")));
+        // A folder that was not there to open is walked as before.
+        ASSERT_TRUE(CreateDir(Dir.Path("later")));
+        WriteBytes(Dir.Path("later/file"), "y");
+        EXPECT_TRUE(FileExists(Dir.Path("later/file")));
+    }
+    EXPECT_FALSE(FileExists(path + "/renamed"));
+    EXPECT_EQ(FolderEntries(Dir.Path("moved")), TNames{"renamed"});
+}
+
 TEST_F(Files, ExecutableAndCurrentFolder)
 {
     // The folder that the build put this executable in, every link resolved.
