@@ -103,12 +103,13 @@ void TNameSwap::BtnExecuteClick()
     // name goes to the system in its verbatim form, the file the shell named,
     // made once for the click.
     const String systemTemp = SystemPath(tempPath);
-    const TFolderVisit folders{systemTemp, SystemPath(newPath0)};
+    const String systemNew0 = SystemPath(newPath0);
+    const TFolderVisit folders{systemTemp, systemNew0};
     const auto move = [](const String &from, const String &to) {
         return MoveFileW(PChar(from), PChar(to)) != 0;
     };
     const bool success = move(SystemPath(oldPath1), systemTemp) &&
-                         move(SystemPath(oldPath0), SystemPath(newPath0)) &&
+                         move(SystemPath(oldPath0), systemNew0) &&
                          move(systemTemp, SystemPath(newPath1));
 
     if (FPreviewList.Count() == 3)
