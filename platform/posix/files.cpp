@@ -2,6 +2,7 @@
 // folder descriptors, share modes as flock locks, saves that replace whole.
 #include "platform/core/files.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -695,7 +696,9 @@ TFolderVisit::TFolderVisit(std::initializer_list<String> files) : FOuter(Current
         if (slash == TBytes::npos || slash == 0)
             continue;
         name.resize(slash);
-        if (HeldFolders().Find(name) >= 0 || Find(name) >= 0)
+        const auto opened = [&name](const TFolder &folder) { return folder.Path == name; };
+        if (HeldFolders().Find(name) >= 0 || Find(name) >= 0 ||
+            std::any_of(FFolders.begin(), FFolders.end(), opened))
             continue;
         bool readable = true;
         TFd folder(::openat(AT_FDCWD, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -595,6 +595,22 @@ TEST_F(Files, AVisitReachesTheFilesOfTheFoldersItOpenedUntilItEnds)
     EXPECT_EQ(FolderEntries(Dir.Path("moved")), TNames{"renamed"});
 }
 
+TEST_F(Files, AVisitOpensTheFolderOfBothFilesOnce)
+{
+    const String path = Dir.MakeFolder("pair");
+    WriteBytes(path + "/a", "a");
+    WriteBytes(path + "/b", "b");
+    const auto descriptors = [] { return FolderEntries("/proc/self/fd").size(); };
+    const std::size_t before = descriptors();
+    {
+        const TFolderVisit visit{path + "/a", path + "/b"};
+        EXPECT_EQ(descriptors(), before + 1);
+        EXPECT_TRUE(MoveFileW(PChar(path + "/a"), PChar(path + "/c")));
+    }
+    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(FolderEntries(path), (TNames{"b", "c"}));
+}
+
 TEST_F(Files, ExecutableAndCurrentFolder)
 {
     // The folder that the build put this executable in, every link resolved.
