@@ -6,9 +6,7 @@
 #include <optional>
 #include <string>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "platform/core/linebreaks.h"
 
 namespace {
 
@@ -39,80 +37,6 @@ void ForEachLine(const TChar *text, std::ptrdiff_t size, TAdd add)
         if (lf < start)
             lf = next(start, TChar('\n'));
     }
-}
-
-// The line feeds among the bytes from..to of the text, and whether any of
-// them is stray: a LF after another byte than CR, or a CR before another byte
-// than LF. Needs a byte before from.
-struct TBreakCount {
-    std::ptrdiff_t Lines = 0;
-    bool Stray = false;
-};
-
-TBreakCount CountBreaks(const unsigned char *p, std::size_t from, std::size_t to)
-{
-    TBreakCount count;
-    unsigned char stray = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        const unsigned char lf = p[i] == '\n';
-        count.Lines += lf;
-        stray |= lf ^ (p[i - 1] == '\r');
-    }
-    count.Stray = stray != 0;
-    return count;
-}
-
-#ifdef __SSE2__
-// The same for sixteen bytes at a time, as far as whole groups of sixteen
-// reach; gives where it stopped. SSE2 is part of every x86-64 processor, so
-// this runs at the speed of memory whatever the compiler's options.
-std::size_t CountBreaksByVector(const unsigned char *p, std::size_t from, std::size_t to,
-                                TBreakCount &count)
-{
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    __m128i stray = _mm_setzero_si128();
-    std::size_t i = from;
-    while (to - i >= 16) {
-        // Each byte's count of line feeds holds up to 255 of them.
-        __m128i lines = _mm_setzero_si128();
-        for (int group = 0; group < 255 && to - i >= 16; ++group, i += 16) {
-            const auto *const at = reinterpret_cast<const __m128i *>(p + i);
-            const __m128i isLf = _mm_cmpeq_epi8(_mm_loadu_si128(at), lf);
-            const __m128i afterCr =
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i - 1)), cr);
-            lines = _mm_sub_epi8(lines, isLf);
-            stray = _mm_or_si128(stray, _mm_xor_si128(isLf, afterCr));
-        }
-        const __m128i sums = _mm_sad_epu8(lines, _mm_setzero_si128());
-        count.Lines += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-    }
-    count.Stray = count.Stray || _mm_movemask_epi8(stray) != 0;
-    return i;
-}
-#endif
-
-// The number of lines of the text from start on, if every one of them ends in
-// CR LF, the last one included; none for any other text. The text is clean
-// when every LF follows a CR and every CR precedes an LF; both are tested for
-// each byte, many bytes at once where the processor can.
-std::optional<std::ptrdiff_t> CrLfLineCount(TByteView bytes, std::size_t start)
-{
-    const TByteView text = bytes.substr(start);
-    if (text.empty())
-        return 0;
-    if (!text.ends_with("\r\n") || text[0] == '\n')
-        return std::nullopt;
-    const auto *const p = reinterpret_cast<const unsigned char *>(text.data());
-    TBreakCount count;
-    std::size_t done = 1;
-#ifdef __SSE2__
-    done = CountBreaksByVector(p, done, text.size(), count);
-#endif
-    const TBreakCount rest = CountBreaks(p, done, text.size());
-    if (count.Stray || rest.Stray)
-        return std::nullopt;
-    return count.Lines + rest.Lines;
 }
 
 // Passes a file's bytes on to a sink in a few large pieces. Bytes that stay in
@@ -349,7 +273,7 @@ void TStringList::SetLines(TFileBytes &&bytes, std::size_t start, const TEncodin
     FLoadedEncoding = encoding;
     // The usual file, every line ended by CR LF as a save leaves it, is counted
     // and kept whole; any other is cut into rows at once.
-    if (const auto lines = CrLfLineCount(FLoaded, start))
+    if (const auto lines = CrLfLineCount(TByteView(FLoaded).substr(start)))
         FBlockRows = int(*lines);
     else
         AppendLoadedLines(FLines);
