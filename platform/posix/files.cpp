@@ -777,13 +777,21 @@ TFileBytes ReadFileShared(const String &path)
     if (!IsRegular(status))
         throw EFOpenError(path, SystemErrorText(S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
 
-    // One byte more than the file has, so that its end shows without growing.
+    // One byte more than the file has, so that its end shows without growing:
+    // a read that stops short of that byte, just at the size that the status
+    // gave, has met the end, as a further read would find. A file that has
+    // grown since fills the read and is read on to its end; one that gives
+    // fewer bytes than asked before its size (some network file systems) or
+    // more than its size says (the system's own files) is read until a read
+    // finds nothing.
+    const std::size_t size = std::size_t(status.st_size);
     TFileBytes bytes;
-    bytes.Reserve(std::size_t(status.st_size) + 1);
+    bytes.Reserve(size + 1);
     for (;;) {
         if (bytes.FreeRoom() == 0)
             bytes.Reserve(64 * 1024);
-        const ssize_t count = ::read(fd.Get(), bytes.Free(), bytes.FreeRoom());
+        const std::size_t asked = bytes.FreeRoom();
+        const ssize_t count = ::read(fd.Get(), bytes.Free(), asked);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -792,6 +800,8 @@ TFileBytes ReadFileShared(const String &path)
         if (count == 0)
             break;
         bytes.Added(std::size_t(count));
+        if (std::size_t(count) < asked && bytes.size() == size)
+            break;
     }
     return bytes;
 }
