@@ -143,7 +143,11 @@ void TStrings::WriteTo(const TEncoding &encoding, const TByteSink &sink) const
     // Rows are encoded one by one, so that a long list never exists as one
     // UTF-16 text as well; rows held as the right bytes are not encoded at all.
     TBlockWriter out(sink);
-    out.Copy(encoding.GetPreamble());
+    const TBytes preamble = encoding.GetPreamble();
+    if (const TByteView stored = StoredPreamble(encoding); !stored.empty() && stored == preamble)
+        out.Keep(stored);
+    else
+        out.Copy(preamble);
     const TBytes lineBreak = encoding.GetBytes(u"\r\n");
     const int count = Count();
     for (int i = 0; i < count;) {
@@ -164,6 +168,11 @@ void TStrings::WriteTo(const TEncoding &encoding, const TByteSink &sink) const
 std::optional<TStrings::TStoredRows> TStrings::StoredRows(int, const TEncoding &) const
 {
     return std::nullopt;
+}
+
+TByteView TStrings::StoredPreamble(const TEncoding &) const
+{
+    return {};
 }
 
 void TStrings::SetLines(TFileBytes &&bytes, std::size_t start, const TEncoding &encoding)
@@ -257,6 +266,15 @@ std::optional<TStrings::TStoredRows> TStringList::StoredRows(int index,
     return TStoredRows{
         TByteView(FLoaded).substr(std::size_t(line.Start), std::size_t(line.Size + (crLf ? 2 : 0))),
         1, crLf};
+}
+
+TByteView TStringList::StoredPreamble(const TEncoding &encoding) const
+{
+    // The loaded bytes begin with the mark of the encoding they were loaded
+    // in whenever the body starts after something.
+    if (encoding != FLoadedEncoding)
+        return {};
+    return TByteView(FLoaded).substr(0, FBodyStart);
 }
 
 void TStringList::SetLines(TFileBytes &&bytes, std::size_t start, const TEncoding &encoding)

@@ -51,6 +51,10 @@ protected:
     // The stored rows from the index on for the encoding, if any; otherwise
     // the row is encoded from Get.
     virtual std::optional<TStoredRows> StoredRows(int index, const TEncoding &encoding) const;
+    // The encoding's byte-order mark where the list holds it in its own buffer,
+    // just before the rows that StoredRows gives from index 0 on, so that the
+    // two are written as one piece; otherwise empty.
+    virtual TByteView StoredPreamble(const TEncoding &encoding) const;
     // Replaces the rows with the lines of the text that begins at start in the
     // bytes (after the preamble).
     virtual void SetLines(TFileBytes &&bytes, std::size_t start, const TEncoding &encoding);
@@ -78,6 +82,7 @@ public:
 
 protected:
     std::optional<TStoredRows> StoredRows(int index, const TEncoding &encoding) const override;
+    TByteView StoredPreamble(const TEncoding &encoding) const override;
     void SetLines(TFileBytes &&bytes, std::size_t start, const TEncoding &encoding) override;
 
 private:
