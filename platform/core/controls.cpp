@@ -202,8 +202,11 @@ void TWinControl::HandleNeeded()
     // Creating the parent's window creates this one as well.
     if (Parent())
         Parent()->HandleNeeded();
-    if (!FPeer)
-        CreateHandle();
+    if (FPeer)
+        return;
+    CreateHandle();
+    // Once for all the windows just made.
+    UpdateTabChain();
 }
 
 void TWinControl::RecreateWnd()
@@ -420,10 +423,9 @@ void TWinControl::ScaleChildren(int FromPPI, int ToPPI)
 void TWinControl::CreateChildHandles()
 {
     for (std::size_t i = 0; i < FControls.size(); ++i) {
-        if (auto *child = dynamic_cast<TWinControl *>(FControls[i]))
-            child->HandleNeeded();
+        if (auto *child = dynamic_cast<TWinControl *>(FControls[i]); child && !child->FPeer)
+            child->CreateHandle();
     }
-    UpdateTabChain();
 }
 
 void TWinControl::DestroyChildHandles()

@@ -165,8 +165,7 @@ private:
     void CreateHandle();
     // The window goes, and its chain gets WM_DESTROY as the last message.
     void DestroyWnd();
-    // The children's windows, made after this one's (then the tab chain is
-    // set), or destroyed before it.
+    // The children's windows, made after this one's, or destroyed before it.
     void CreateChildHandles();
     void DestroyChildHandles();
     void InsertControl(TControl *AControl);

@@ -135,6 +135,8 @@ TEST(TabOrderTest, TheWindowsTakeTheOrderOfTheControlsDepthFirst)
     EXPECT_EQ(w.TabOrder,
               (std::vector<HWND>{f.Panel->Handle(), f.First->Handle(), f.Second->Handle(),
                                  f.Left->Handle(), f.Right->Handle()}));
+    // Once for all the windows that were made together.
+    EXPECT_EQ(w.TabOrderSets, 1);
     // Moving one moves the others up or down; a place beyond the end is the end.
     f.Right->SetTabOrder(0);
     f.Second->SetTabOrder(0);

@@ -128,6 +128,7 @@ std::unique_ptr<TWindowPeer> TFakeWindowSystem::CreatePeer(TPeerKind Kind, TWind
 
 void TFakeWindowSystem::SetTabOrder(const std::vector<TWindowPeer *> &Chain)
 {
+    ++TabOrderSets;
     TabOrder.clear();
     for (const TWindowPeer *peer : Chain)
         TabOrder.push_back(peer->Handle());
