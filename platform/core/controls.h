@@ -173,6 +173,8 @@ private:
     // Lets keyboard focus visit the windows of this control and its children
     // in tab order.
     void UpdateTabChain();
+    // Places the aligned children in the client area, also while loading.
+    void AlignControls();
     // The controls with windows inside this one, in tab order.
     void CollectTabControls(std::vector<TWinControl *> &Chain) const;
     // Whether the control and its parents are enabled and its window takes

@@ -505,8 +505,9 @@ public:
     void Show() override
     {
         // The size limits hold from the first showing, even when nothing has
-        // resized the window since they were set.
-        if (FTopLevel) {
+        // resized the window since they were set; a window that keeps to them
+        // already is left as it is.
+        if (FTopLevel && !HoldsLimitedSize()) {
             const TBounds held = FEvents.HeldBounds();
             SetWindowPos(Handle(), nullptr, 0, 0, held.Width, held.Height,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -567,6 +568,21 @@ protected:
     }
 
 private:
+    // Whether the window has the form's size, and that size is within the
+    // form's limits now. The system's own limits held when it was last sized.
+    bool HoldsLimitedSize()
+    {
+        RECT rect{};
+        GetWindowRect(Handle(), &rect);
+        const TBounds held = FEvents.HeldBounds();
+        const TSizeLimits limits = FEvents.SizeLimits();
+        const auto within = [](int size, int min, int max) {
+            return (min <= 0 || size >= min) && (max <= 0 || size <= max);
+        };
+        return BoundsOf(rect) == held && within(held.Width, limits.MinWidth, limits.MaxWidth) &&
+               within(held.Height, limits.MinHeight, limits.MaxHeight);
+    }
+
     TFrame CurrentFrame() const
     {
         const HWND wnd = Handle();

@@ -28,6 +28,7 @@ void TFakePeer::Create(TWindowPeer *AParent, const TPeerParams &Params)
     Events.Message(message);
     if (Parent) {
         Bounds = Params.Bounds;
+        MadeAt = Params.Bounds;
     } else {
         Events.FrameChanged(System.Frame);
         Place(Params.Bounds, true);

@@ -64,8 +64,10 @@ public:
     const TPeerKind Kind;
     TWindowEvents &Events;
     TFakePeer *Parent = nullptr;
-    // A top-level window's are the outer window's.
+    // A top-level window's are the outer window's; a child's, where its
+    // window was made.
     TBounds Bounds;
+    TBounds MadeAt;
     bool Enabled = true;
     String FontName;
     int FontSize = 0;

@@ -298,6 +298,33 @@ TEST(FormTest, ASizeableToolWindowOnTopWhoseHeightTheConstraintsHold)
     EXPECT_EQ(form.ClientHeight(), client.bottom);
 }
 
+TEST(FormTest, LimitsGivenAfterTheWindowWasMadeHoldFromTheFirstShowing)
+{
+    struct THeightLock : TObject {
+        void Constrain(TObject *, int &, int &MinHeight, int &, int &MaxHeight)
+        {
+            MinHeight = 200;
+            MaxHeight = 200;
+        }
+    } lock;
+    TForm form(nullptr);
+    form.SetBorderStyle(bsSizeToolWin);
+    form.SetBounds(50, 60, 500, 300);
+    const HWND wnd = form.Handle();
+    form.SetOnConstrainedResize(TConstrainedResizeEvent::Bind<&THeightLock::Constrain>(&lock));
+    form.Show();
+    RECT rect{};
+    GetWindowRect(wnd, &rect);
+    EXPECT_EQ(rect.bottom - rect.top, 200);
+    EXPECT_EQ(form.Height(), 200);
+    // Shown again, a window within its limits stays as it is.
+    form.Hide();
+    form.Show();
+    GetWindowRect(wnd, &rect);
+    EXPECT_EQ(rect.right - rect.left, 500);
+    EXPECT_EQ(rect.bottom - rect.top, 200);
+}
+
 TEST(FormTest, TheSystemsCloseRequestAsksCloseQueryAndHidesTheForm)
 {
     struct TAsk : TObject {
