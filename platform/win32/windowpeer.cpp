@@ -44,12 +44,22 @@ LPCWSTR OwnWindowClass(WNDPROC Procedure)
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
-        windowClass.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
-        windowClass.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
         windowClass.lpszClassName = WindowClassName;
         return RegisterClassExW(&windowClass);
     }();
     return MAKEINTATOM(atom);
+}
+
+// Gives our window class, the forms' windows among it, the program's icon in
+// its two sizes, once. The small one first: given the large one alone, the
+// system would make a small one of its own from it.
+void GiveClassIcon(HWND Wnd)
+{
+    static bool given = false;
+    if (std::exchange(given, true))
+        return;
+    SetClassLongPtrW(Wnd, GCLP_HICONSM, LONG_PTR(ProgramIcon(GetSystemMetrics(SM_CXSMICON))));
+    SetClassLongPtrW(Wnd, GCLP_HICON, LONG_PTR(ProgramIcon(GetSystemMetrics(SM_CXICON))));
 }
 
 // The window's density; the design's without a window.
@@ -512,7 +522,12 @@ public:
             SetWindowPos(Handle(), nullptr, 0, 0, held.Width, held.Height,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        // A tool window's caption shows no icon: the icon is decoded once the
+        // window is on screen. Any other caption shows it from the first paint.
+        if (FBorderStyle != bsSizeToolWin)
+            GiveClassIcon(Handle());
         ShowWindow(Handle(), SW_SHOW);
+        GiveClassIcon(Handle());
         if (!std::exchange(FShown, true))
             SyncBounds(true);
     }

@@ -325,6 +325,21 @@ TEST(FormTest, LimitsGivenAfterTheWindowWasMadeHoldFromTheFirstShowing)
     EXPECT_EQ(rect.bottom - rect.top, 200);
 }
 
+TEST(FormTest, AShownFormsWindowHasTheProgramsIconInBothSizes)
+{
+    TForm form(nullptr);
+    form.SetBorderStyle(bsSizeToolWin);
+    form.Show();
+    const auto icon = [](int size) {
+        return LONG_PTR(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size,
+                                   LR_DEFAULTCOLOR | LR_SHARED));
+    };
+    const HWND wnd = form.Handle();
+    ASSERT_NE(icon(GetSystemMetrics(SM_CXICON)), 0);
+    EXPECT_EQ(GetClassLongPtrW(wnd, GCLP_HICON), icon(GetSystemMetrics(SM_CXICON)));
+    EXPECT_EQ(GetClassLongPtrW(wnd, GCLP_HICONSM), icon(GetSystemMetrics(SM_CXSMICON)));
+}
+
 TEST(FormTest, TheSystemsCloseRequestAsksCloseQueryAndHidesTheForm)
 {
     struct TAsk : TObject {
