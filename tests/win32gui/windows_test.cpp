@@ -258,15 +258,18 @@ TEST_F(WindowsTest, TabOrderIsTheOrderInWhichTheDialogManagerMovesTheFocus)
     EXPECT_EQ(wnd, first->Handle());
 }
 
+// The limits of the program's window: 200 pixels high.
+struct THeightLock : TObject {
+    void Constrain(TObject *, int &, int &MinHeight, int &, int &MaxHeight)
+    {
+        MinHeight = 200;
+        MaxHeight = 200;
+    }
+};
+
 TEST(FormTest, ASizeableToolWindowOnTopWhoseHeightTheConstraintsHold)
 {
-    struct THeightLock : TObject {
-        void Constrain(TObject *, int &, int &MinHeight, int &, int &MaxHeight)
-        {
-            MinHeight = 200;
-            MaxHeight = 200;
-        }
-    } lock;
+    THeightLock lock;
     TForm form(nullptr);
     form.SetBorderStyle(bsSizeToolWin);
     form.SetFormStyle(fsStayOnTop);
@@ -300,13 +303,7 @@ TEST(FormTest, ASizeableToolWindowOnTopWhoseHeightTheConstraintsHold)
 
 TEST(FormTest, LimitsGivenAfterTheWindowWasMadeHoldFromTheFirstShowing)
 {
-    struct THeightLock : TObject {
-        void Constrain(TObject *, int &, int &MinHeight, int &, int &MaxHeight)
-        {
-            MinHeight = 200;
-            MaxHeight = 200;
-        }
-    } lock;
+    THeightLock lock;
     TForm form(nullptr);
     form.SetBorderStyle(bsSizeToolWin);
     form.SetBounds(50, 60, 500, 300);
