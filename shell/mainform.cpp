@@ -49,6 +49,9 @@ TMainForm::TMainForm(TComponent *AOwner) : TForm(AOwner)
     SetClientHeight(168);
     Font().SetName("Tahoma");
     Font().SetSize(8);
+    // The height is held from the window's making on: the window is made at
+    // that height, and the controls at their places in it.
+    SetOnConstrainedResize(TConstrainedResizeEvent::Bind<&TMainForm::FormConstrainedResize>(this));
 
     Panel1 = Create<TPanel>(this, this);
     Panel1->SetBounds(0, 127, 592, 41);
@@ -109,7 +112,6 @@ TMainForm::TMainForm(TComponent *AOwner) : TForm(AOwner)
 
     SetOnCreate(TNotifyEvent::Bind<&TMainForm::FormCreate>(this));
     SetOnCloseQuery(TCloseQueryEvent::Bind<&TMainForm::FormCloseQuery>(this));
-    SetOnConstrainedResize(TConstrainedResizeEvent::Bind<&TMainForm::FormConstrainedResize>(this));
     SetOnResize(TNotifyEvent::Bind<&TMainForm::FormResize>(this));
     DoCreate();
 }

@@ -146,6 +146,11 @@ void TWinControl::SetParent(TWinControl *AParent)
 void TWinControl::CreateHandle()
 {
     CreateWnd();
+    // The children's windows are made where they stand in this one as it was
+    // made, which may be larger than designed: not made at the designed
+    // places and moved when loading ends. The bounds are the designed ones
+    // while loading, so the order from each edge is still theirs.
+    AlignControls();
     CreateChildHandles();
 }
 
@@ -202,8 +207,11 @@ void TWinControl::HandleNeeded()
     // Creating the parent's window creates this one as well.
     if (Parent())
         Parent()->HandleNeeded();
-    if (!FPeer)
-        CreateHandle();
+    if (FPeer)
+        return;
+    CreateHandle();
+    // Once for all the windows just made.
+    UpdateTabChain();
 }
 
 void TWinControl::RecreateWnd()
@@ -285,9 +293,16 @@ void TWinControl::AfterLoad()
 
 void TWinControl::Realign()
 {
-    // Placing a child asks its parent to realign again. While the properties
-    // are loaded, the designed bounds decide the order from each edge.
-    if (FAligning || (ComponentState() & csLoading))
+    // While the properties are loaded, the designed bounds decide the order
+    // from each edge.
+    if (!(ComponentState() & csLoading))
+        AlignControls();
+}
+
+void TWinControl::AlignControls()
+{
+    // Placing a child asks its parent to realign again.
+    if (FAligning)
         return;
     FAligning = true;
     struct TDone {
@@ -420,10 +435,9 @@ void TWinControl::ScaleChildren(int FromPPI, int ToPPI)
 void TWinControl::CreateChildHandles()
 {
     for (std::size_t i = 0; i < FControls.size(); ++i) {
-        if (auto *child = dynamic_cast<TWinControl *>(FControls[i]))
-            child->HandleNeeded();
+        if (auto *child = dynamic_cast<TWinControl *>(FControls[i]); child && !child->FPeer)
+            child->CreateHandle();
     }
-    UpdateTabChain();
 }
 
 void TWinControl::DestroyChildHandles()

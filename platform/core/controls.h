@@ -165,8 +165,7 @@ private:
     void CreateHandle();
     // The window goes, and its chain gets WM_DESTROY as the last message.
     void DestroyWnd();
-    // The children's windows, made after this one's (then the tab chain is
-    // set), or destroyed before it.
+    // The children's windows, made after this one's, or destroyed before it.
     void CreateChildHandles();
     void DestroyChildHandles();
     void InsertControl(TControl *AControl);
@@ -174,6 +173,8 @@ private:
     // Lets keyboard focus visit the windows of this control and its children
     // in tab order.
     void UpdateTabChain();
+    // Places the aligned children in the client area, also while loading.
+    void AlignControls();
     // The controls with windows inside this one, in tab order.
     void CollectTabControls(std::vector<TWinControl *> &Chain) const;
     // Whether the control and its parents are enabled and its window takes

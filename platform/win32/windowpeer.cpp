@@ -44,12 +44,22 @@ LPCWSTR OwnWindowClass(WNDPROC Procedure)
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
-        windowClass.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
-        windowClass.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
         windowClass.lpszClassName = WindowClassName;
         return RegisterClassExW(&windowClass);
     }();
     return MAKEINTATOM(atom);
+}
+
+// Gives our window class, the forms' windows among it, the program's icon in
+// its two sizes, once. The small one first: given the large one alone, the
+// system would make a small one of its own from it.
+void GiveClassIcon(HWND Wnd)
+{
+    static bool given = false;
+    if (std::exchange(given, true))
+        return;
+    SetClassLongPtrW(Wnd, GCLP_HICONSM, LONG_PTR(ProgramIcon(GetSystemMetrics(SM_CXSMICON))));
+    SetClassLongPtrW(Wnd, GCLP_HICON, LONG_PTR(ProgramIcon(GetSystemMetrics(SM_CXICON))));
 }
 
 // The window's density; the design's without a window.
@@ -505,13 +515,19 @@ public:
     void Show() override
     {
         // The size limits hold from the first showing, even when nothing has
-        // resized the window since they were set.
-        if (FTopLevel) {
+        // resized the window since they were set; a window that keeps to them
+        // already is left as it is.
+        if (FTopLevel && !HoldsLimitedSize()) {
             const TBounds held = FEvents.HeldBounds();
             SetWindowPos(Handle(), nullptr, 0, 0, held.Width, held.Height,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        // A tool window's caption shows no icon: the icon is decoded once the
+        // window is on screen. Any other caption shows it from the first paint.
+        if (FBorderStyle != bsSizeToolWin)
+            GiveClassIcon(Handle());
         ShowWindow(Handle(), SW_SHOW);
+        GiveClassIcon(Handle());
         if (!std::exchange(FShown, true))
             SyncBounds(true);
     }
@@ -567,6 +583,21 @@ protected:
     }
 
 private:
+    // Whether the window has the form's size, and that size is within the
+    // form's limits now. The system's own limits held when it was last sized.
+    bool HoldsLimitedSize()
+    {
+        RECT rect{};
+        GetWindowRect(Handle(), &rect);
+        const TBounds held = FEvents.HeldBounds();
+        const TSizeLimits limits = FEvents.SizeLimits();
+        const auto within = [](int size, int min, int max) {
+            return (min <= 0 || size >= min) && (max <= 0 || size <= max);
+        };
+        return BoundsOf(rect) == held && within(held.Width, limits.MinWidth, limits.MaxWidth) &&
+               within(held.Height, limits.MinHeight, limits.MaxHeight);
+    }
+
     TFrame CurrentFrame() const
     {
         const HWND wnd = Handle();

@@ -135,6 +135,8 @@ TEST(TabOrderTest, TheWindowsTakeTheOrderOfTheControlsDepthFirst)
     EXPECT_EQ(w.TabOrder,
               (std::vector<HWND>{f.Panel->Handle(), f.First->Handle(), f.Second->Handle(),
                                  f.Left->Handle(), f.Right->Handle()}));
+    // Once for all the windows that were made together.
+    EXPECT_EQ(w.TabOrderSets, 1);
     // Moving one moves the others up or down; a place beyond the end is the end.
     f.Right->SetTabOrder(0);
     f.Second->SetTabOrder(0);
@@ -292,6 +294,56 @@ TEST(FormTest, TheSizeLimitsHoldTheProgramsAndTheUsersSizes)
     EXPECT_EQ(BoundsOf(form), (TBounds{0, 0, 700, 200}));
     EXPECT_EQ(form.ClientHeight(), 200 - 28);
     EXPECT_EQ(resizes, 2);
+}
+
+TEST(FormTest, AWindowMadeWhileLoadingMakesItsChildrenWhereTheyWillStand)
+{
+    // Designed for a client area of 168, the window is made 200 high by its
+    // limits while the form loads: a component asks for a list's window.
+    TFakeWindowSystem windows;
+    TForm form(nullptr);
+    struct THeightLock {
+        void Constrain(TObject *, int &, int &MinHeight, int &, int &MaxHeight)
+        {
+            MinHeight = 200;
+            MaxHeight = 200;
+        }
+    } lock;
+    form.BeginLoad();
+    form.SetClientWidth(592);
+    form.SetClientHeight(168);
+    form.SetOnConstrainedResize(TConstrainedResizeEvent::Bind<&THeightLock::Constrain>(&lock));
+    const auto add = [&form](auto *control, TWinControl *parent, TBounds designed, TAlign align) {
+        control->BeginLoad();
+        control->SetParent(parent);
+        control->SetBounds(designed.Left, designed.Top, designed.Width, designed.Height);
+        control->SetAlign(align);
+        return control;
+    };
+    auto *panel = add(new TPanel(&form), &form, {0, 127, 592, 41}, alBottom);
+    auto *button = add(new TButton(&form), panel, {0, 0, 150, 41}, alLeft);
+    auto *list = add(new TListBox(&form), &form, {0, 0, 300, 127}, alLeft);
+    auto *rest = add(new TListBox(&form), &form, {300, 0, 292, 127}, alClient);
+    list->Handle();
+    for (int i = 0; i < form.ComponentCount(); ++i)
+        form.Components(i)->AfterLoad();
+    form.AfterLoad();
+
+    const int clientHeight = 200 - 28;
+    ASSERT_EQ(form.ClientHeight(), clientHeight);
+    const struct {
+        TWinControl *Control;
+        TBounds Placed;
+    } expected[] = {
+        {panel, {0, clientHeight - 41, 592, 41}},
+        {button, {0, 0, 150, 41}},
+        {list, {0, 0, 300, clientHeight - 41}},
+        {rest, {300, 0, 292, clientHeight - 41}},
+    };
+    for (const auto &e : expected) {
+        EXPECT_EQ(BoundsOf(*e.Control), e.Placed);
+        EXPECT_EQ(windows.Find(e.Control->Handle())->MadeAt, e.Placed);
+    }
 }
 
 } // namespace

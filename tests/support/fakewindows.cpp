@@ -28,6 +28,7 @@ void TFakePeer::Create(TWindowPeer *AParent, const TPeerParams &Params)
     Events.Message(message);
     if (Parent) {
         Bounds = Params.Bounds;
+        MadeAt = Params.Bounds;
     } else {
         Events.FrameChanged(System.Frame);
         Place(Params.Bounds, true);
@@ -128,6 +129,7 @@ std::unique_ptr<TWindowPeer> TFakeWindowSystem::CreatePeer(TPeerKind Kind, TWind
 
 void TFakeWindowSystem::SetTabOrder(const std::vector<TWindowPeer *> &Chain)
 {
+    ++TabOrderSets;
     TabOrder.clear();
     for (const TWindowPeer *peer : Chain)
         TabOrder.push_back(peer->Handle());

@@ -64,8 +64,10 @@ public:
     const TPeerKind Kind;
     TWindowEvents &Events;
     TFakePeer *Parent = nullptr;
-    // A top-level window's are the outer window's.
+    // A top-level window's are the outer window's; a child's, where its
+    // window was made.
     TBounds Bounds;
+    TBounds MadeAt;
     bool Enabled = true;
     String FontName;
     int FontSize = 0;
@@ -114,8 +116,9 @@ public:
     // The frame of every top-level window.
     TFrame Frame{4, 24, 4, 4};
     std::vector<TBounds> Areas{{0, 0, 1280, 800}};
-    // The windows in the tab order last set.
+    // The windows in the tab order last set, and how often it was set.
     std::vector<HWND> TabOrder;
+    int TabOrderSets = 0;
     HWND Focus = nullptr;
     std::vector<TFakePeer *> Peers;
 

@@ -258,15 +258,18 @@ TEST_F(WindowsTest, TabOrderIsTheOrderInWhichTheDialogManagerMovesTheFocus)
     EXPECT_EQ(wnd, first->Handle());
 }
 
+// The limits of the program's window: 200 pixels high.
+struct THeightLock : TObject {
+    void Constrain(TObject *, int &, int &MinHeight, int &, int &MaxHeight)
+    {
+        MinHeight = 200;
+        MaxHeight = 200;
+    }
+};
+
 TEST(FormTest, ASizeableToolWindowOnTopWhoseHeightTheConstraintsHold)
 {
-    struct THeightLock : TObject {
-        void Constrain(TObject *, int &, int &MinHeight, int &, int &MaxHeight)
-        {
-            MinHeight = 200;
-            MaxHeight = 200;
-        }
-    } lock;
+    THeightLock lock;
     TForm form(nullptr);
     form.SetBorderStyle(bsSizeToolWin);
     form.SetFormStyle(fsStayOnTop);
@@ -296,6 +299,42 @@ TEST(FormTest, ASizeableToolWindowOnTopWhoseHeightTheConstraintsHold)
     GetClientRect(wnd, &client);
     EXPECT_EQ(form.ClientWidth(), client.right);
     EXPECT_EQ(form.ClientHeight(), client.bottom);
+}
+
+TEST(FormTest, LimitsGivenAfterTheWindowWasMadeHoldFromTheFirstShowing)
+{
+    THeightLock lock;
+    TForm form(nullptr);
+    form.SetBorderStyle(bsSizeToolWin);
+    form.SetBounds(50, 60, 500, 300);
+    const HWND wnd = form.Handle();
+    form.SetOnConstrainedResize(TConstrainedResizeEvent::Bind<&THeightLock::Constrain>(&lock));
+    form.Show();
+    RECT rect{};
+    GetWindowRect(wnd, &rect);
+    EXPECT_EQ(rect.bottom - rect.top, 200);
+    EXPECT_EQ(form.Height(), 200);
+    // Shown again, a window within its limits stays as it is.
+    form.Hide();
+    form.Show();
+    GetWindowRect(wnd, &rect);
+    EXPECT_EQ(rect.right - rect.left, 500);
+    EXPECT_EQ(rect.bottom - rect.top, 200);
+}
+
+TEST(FormTest, AShownFormsWindowHasTheProgramsIconInBothSizes)
+{
+    TForm form(nullptr);
+    form.SetBorderStyle(bsSizeToolWin);
+    form.Show();
+    const auto icon = [](int size) {
+        return LONG_PTR(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size,
+                                   LR_DEFAULTCOLOR | LR_SHARED));
+    };
+    const HWND wnd = form.Handle();
+    ASSERT_NE(icon(GetSystemMetrics(SM_CXICON)), 0);
+    EXPECT_EQ(GetClassLongPtrW(wnd, GCLP_HICON), icon(GetSystemMetrics(SM_CXICON)));
+    EXPECT_EQ(GetClassLongPtrW(wnd, GCLP_HICONSM), icon(GetSystemMetrics(SM_CXSMICON)));
 }
 
 TEST(FormTest, TheSystemsCloseRequestAsksCloseQueryAndHidesTheForm)
