@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ostream>
 
 #include "platform/core/nativename.h"
 
@@ -68,9 +67,4 @@ String AnsiUpperCase(const String &text)
 String AnsiLowerCase(const String &text)
 {
     return MapCase(text, false);
-}
-
-std::ostream &operator<<(std::ostream &out, const String &text)
-{
-    return out << Utf8(text);
 }

@@ -132,5 +132,12 @@ String AnsiLowerCase(const String &text);
 // locale.
 String MapCase(const String &text, bool upper);
 
-// Writes the text as UTF-8 (test output, diagnostics).
-std::ostream &operator<<(std::ostream &out, const String &text);
+// Writes the text as UTF-8 (test output, diagnostics). A template, made only
+// where a stream is written: a program that writes none links no streams, nor
+// the locales that come with them.
+template <class Traits>
+std::basic_ostream<char, Traits> &operator<<(std::basic_ostream<char, Traits> &out,
+                                             const String &text)
+{
+    return out << Utf8(text);
+}
