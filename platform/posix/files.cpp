@@ -204,16 +204,25 @@ struct TEntry {
     TBytes Name;
 };
 
+// Opens a folder for *at calls, for reading as well where this user may read
+// it, as readable then tells.
+TFd OpenFolder(int at, const char *folder, bool &readable)
+{
+    readable = true;
+    TFd fd(::openat(at, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd && errno == EACCES) {
+        fd = TFd(::openat(at, folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+        readable = false;
+    }
+    return fd;
+}
+
 TEntry OpenEntry(const TAt &at)
 {
     const std::size_t slash = at.Name.rfind('/');
     const TBytes folder = slash == TBytes::npos ? TBytes(".") : at.Name.substr(0, slash + 1);
-    TEntry entry{TFd(), true, slash == TBytes::npos ? at.Name : at.Name.substr(slash + 1)};
-    entry.Folder = TFd(::openat(at.Folder, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!entry.Folder && errno == EACCES) {
-        entry.Folder = TFd(::openat(at.Folder, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        entry.Readable = false;
-    }
+    TEntry entry{TFd(), false, slash == TBytes::npos ? at.Name : at.Name.substr(slash + 1)};
+    entry.Folder = OpenFolder(at.Folder, folder.c_str(), entry.Readable);
     return entry;
 }
 
@@ -700,12 +709,8 @@ TFolderVisit::TFolderVisit(std::initializer_list<String> files) : FOuter(Current
         if (HeldFolders().Find(name) >= 0 || Find(name) >= 0 ||
             std::any_of(FFolders.begin(), FFolders.end(), opened))
             continue;
-        bool readable = true;
-        TFd folder(::openat(AT_FDCWD, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder && errno == EACCES) {
-            folder = TFd(::openat(AT_FDCWD, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            readable = false;
-        }
+        bool readable = false;
+        TFd folder = OpenFolder(AT_FDCWD, name.c_str(), readable);
         if (folder)
             FFolders.push_back({std::move(name), folder.Release(), readable});
     }
