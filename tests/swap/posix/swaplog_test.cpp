@@ -46,7 +46,10 @@ TEST_F(SwapLogTest, ASwapWhoseFolderCannotBeSyncedRaisesAndIsNotLogged)
                 GTEST_SKIP() << "root cannot drop its file access here";
             EXPECT_THROW(FSwap.BtnExecuteClick(), EWriteError);
         }
+        // Read back as the owner, whom modes of 0 refuse unless root.
         SetMode(Path("closed"), 0700);
+        SetMode(FNewA, 0600);
+        SetMode(FNewB, 0600);
 
         EXPECT_EQ(Content(FA), "<none>");
         EXPECT_EQ(Content(FNewA), "x");
