@@ -16,21 +16,23 @@ program=(
 core=(build-essential cmake ninja-build libgtest-dev libgmock-dev locales)
 # The Debian package's build and its test in a clean Debian root.
 debian=(debhelper dpkg-dev lintian mmdebstrap)
-# git lists the sources that the format check reads.
+# git lists the sources that the format check reads; mount makes the small
+# and read-only file systems of the fault tests (a minimal root lacks it).
 tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev git
-    strace python3 bindfs locales appstream desktop-file-utils
+    strace python3 bindfs mount locales appstream desktop-file-utils
     xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xclip xdotool libxcb1-dev
     "${debian[@]}"
 )
 # The posix g++ has std::thread; binutils brings windres. GoogleTest comes as
 # source and is built with the cross compiler; zip and wixl pack the release,
-# python3 and msitools read them back in their tests.
+# python3 and msitools read them back in their tests; mount makes the full
+# disk's small tmpfs.
 windows=(
     cmake ninja-build
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 googletest zip wixl msitools python3
+    wine wine64 googletest zip wixl msitools python3 mount
 )
 
 case ${1:-all} in
